@@ -1,0 +1,40 @@
+#pragma once
+#include <array>
+
+#include "analysis/usage_profile.hpp"
+#include "book/account_book.hpp"
+
+namespace tesorivo {
+
+// 0.27 held at single precision.
+inline constexpr double kWithholdingRate = 0.27000001072883606;
+
+struct YieldParameters {
+  double scaleFactor = 0;
+  double withholdingRate = 0;
+  double extraCharge1 = 0;
+  double extraCharge2 = 0;
+  // The values both sweeps set before they start.
+  static constexpr YieldParameters forSweep() { return {1, kWithholdingRate, 0, 0}; }
+};
+
+struct ScenarioResult {
+  double relativeYield = 0;
+  double recordIndex = 0;
+};
+
+// The run-wide state of the comparison: which records are compared, the model's constants, and
+// the ranking of the last scenario.
+struct Comparison {
+  double lastComparedIndex = 0;
+  YieldParameters parameters;
+  std::array<ScenarioResult, kBookCapacity> ranking{};
+  double bestIndex = 0;
+  double meanYield = 0;
+};
+
+// Ranks records 0 to lastComparedIndex for one scenario, best first, and names the best.
+void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
+                  double balanceFactor, double operationsFactor);
+
+}  // namespace tesorivo

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace tesorivo {
+
+// An error that ends the program through the fatal error report: its text ("File not found") and
+// where it arose ("C:\QUIRVAL\QUIRVAL.NLS [/home/u/.local/share/tesorivo/C/QUIRVAL/QUIRVAL.NLS]").
+struct FatalError {
+  std::string text;
+  std::string where;
+};
+
+// endProgram: the program ends itself.
+struct ProgramEnd {
+  int exitStatus = 0;
+};
+
+// Ctrl+C in the line editor.
+struct BreakStop {};
+
+[[noreturn]] inline void illegalFunctionCall(std::string where) {
+  throw FatalError{"Illegal function call", std::move(where)};
+}
+
+}  // namespace tesorivo

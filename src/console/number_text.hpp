@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tesorivo {
+
+// The free number text: sign position, digits, no fixed width (" .27", "-3", " 1D+16").
+std::string freeNumberText(double value);
+
+// A picture of numeric and text fields applied to values. Throws FatalError "Illegal function call"
+// for a picture without a field or a numeric field over 24 positions, "Type mismatch" for a value
+// of the wrong kind.
+using PictureValue = std::variant<double, std::string>;
+std::string applyPicture(std::string_view picture, std::span<const PictureValue> values);
+
+// The number reading rule: text to double. A type mark the number does not fit is ignored
+// ("2.5%" reads 2.5); a number beyond a double reads as plus or minus infinity.
+double readNumber(std::string_view text);
+
+// The same rule for callers that must refuse what it cannot take.
+enum class NumberStatus { Ok, TypeMismatch, Overflow };
+struct NumberReading {
+  double value = 0;
+  NumberStatus status = NumberStatus::Ok;
+  std::size_t end = 0;  // index just past the number and its type mark (0 when the text holds none)
+  bool hasDigits = false;
+};
+NumberReading readNumberChecked(std::string_view text);
+
+}  // namespace tesorivo
