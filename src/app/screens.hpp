@@ -11,6 +11,8 @@ NextScreen redrawMainScreen(Program& program);  // redraw entry
 NextScreen confirmExit(Program& program);
 // Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout.
 void writeAccountRowLong(Program& program, int record);
+// The two header lines of the long table, in colour 2 from row 1.
+void writeAccountTableHeader(Console& console);
 
 // book/
 NextScreen toggleSelection(Program& program, int recordNumber);

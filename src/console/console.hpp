@@ -53,8 +53,6 @@ class Console {
  private:
   void putCharacter(std::uint8_t character);
   std::string editLine();
-  void echoEntry(const std::string& entry, std::size_t from, std::size_t oldLength, int startRow,
-                 int startColumn);
 
   Machine& machine_;
   int row_ = 1;

@@ -1,0 +1,53 @@
+#include "app/program.hpp"
+
+#include "app/screens.hpp"
+#include "book/account_file.hpp"
+
+namespace tesorivo {
+
+void startUp(Program& program) {
+  Console& console = program.console;
+  showLogo(console);
+  console.setScreen(ScreenSetup::Text80x25);
+  console.clearScreen();
+  showTitleScreen(console);
+  program.colourBase = 3;
+  program.dataFolder = "C:\\QUIRVAL\\";
+  program.dataFileName = "QUIRVAL.NLS";
+  loadAccountFile(program.drive, program.dataPath(), program.book);
+  console.setColour(23);
+  console.placeCursor(23, 32);
+  console.writeLine("Premi un tasto.");
+  console.waitKey();
+  askUsageProfile(console, program.profile);
+  console.setScreen(ScreenSetup::Graphics640x480);
+}
+
+namespace {
+
+NextScreen runScreen(Program& program, NextScreen screen) {
+  switch (screen.id) {
+    case ScreenId::MainScreen: return showMainScreen(program);
+    case ScreenId::MainScreenRedraw: return redrawMainScreen(program);
+    case ScreenId::ToggleSelection: return toggleSelection(program, screen.recordNumber);
+    case ScreenId::InsertRecord: return insertRecord(program);
+    case ScreenId::ModifyRecord: return modifyRecord(program, screen.recordNumber);
+    case ScreenId::DeleteRecord: return deleteRecord(program, screen.recordNumber);
+    case ScreenId::ReorderBySelection: return reorderBySelection(program);
+    case ScreenId::ComparisonMenu: return showComparisonMenu(program);
+    case ScreenId::ChartScreen: return showChartScreen(program);
+    case ScreenId::AutomaticSelection: return runAutomaticSelection(program);
+    case ScreenId::ConfirmExit: return confirmExit(program);
+  }
+  return NextScreen{ScreenId::MainScreen};
+}
+
+}  // namespace
+
+void runProgram(Program& program) {
+  startUp(program);
+  NextScreen next{ScreenId::MainScreen};
+  for (;;) next = runScreen(program, next);
+}
+
+}  // namespace tesorivo

@@ -1,0 +1,167 @@
+// The commands that change the book: selection, insertion, modification, deletion, and the
+// reordering they all end in.
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "app/screens.hpp"
+#include "book/account_file.hpp"
+#include "book/selection.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+constexpr std::string_view kBankLabel = "Banca: ";
+constexpr std::string_view kAccountLabel = "Conto: ";
+constexpr std::string_view kCreditLabel = "Tasso  Attivo %: ";
+constexpr std::string_view kDebitLabel = "Tasso Passivo %: ";
+constexpr std::string_view kChargesLabel = "Spese Fisse: L. ";
+constexpr std::string_view kCostLabel = "Costo singola operazione: L. ";
+constexpr std::string_view kFreeLabel = "Numero operazioni franche: n. ";
+
+// Said when a name table has no room for a new name; the name is asked again.
+constexpr std::string_view kBankTableFull = "Elenco delle banche pieno: scegli una banca gi\x85 presente.";
+constexpr std::string_view kAccountTableFull = "Elenco dei conti pieno: scegli un conto gi\x85 presente.";
+
+struct NameKind {
+  std::string_view label;
+  std::string_view fullMessage;
+  NameTable AccountBook::*table;
+  double AccountBook::*lastIndex;
+  AccountField field;
+};
+constexpr NameKind kBank{kBankLabel, kBankTableFull, &AccountBook::bankNames, &AccountBook::lastBankNameIndex,
+                         bankNameIndex};
+constexpr NameKind kAccount{kAccountLabel, kAccountTableFull, &AccountBook::accountNames,
+                            &AccountBook::lastAccountNameIndex, accountNameIndex};
+
+// Stores the upper-cased name's index in the record; false when its table is full.
+bool storeName(Program& program, const NameKind& kind, int record, const std::string& answer) {
+  AccountBook& book = program.book;
+  const std::optional<int> index =
+      findOrAddName(book.*kind.table, book.*kind.lastIndex, Console::toUpper(answer));
+  if (!index) {
+    const int colour = program.console.textColour();
+    program.console.setColour(12);
+    program.console.writeLine(kind.fullMessage);
+    program.console.setColour(colour);
+    return false;
+  }
+  book.records[static_cast<std::size_t>(record)][kind.field] = *index;
+  return true;
+}
+
+void askNewName(Program& program, const NameKind& kind, int record) {
+  while (!storeName(program, kind, record, program.console.promptText(kind.label))) {
+  }
+}
+
+void save(Program& program) { saveAccountFile(program.drive, program.dataPath(), program.book); }
+
+}  // namespace
+
+NextScreen toggleSelection(Program& program, int recordNumber) {
+  double& flag = program.book.selectionFlags[static_cast<std::size_t>(recordNumber - 1)];
+  flag = std::fabs(flag - 1);
+  return reorderBySelection(program);
+}
+
+NextScreen reorderBySelection(Program& program) {
+  sortBySelection(program.book);
+  return {ScreenId::MainScreenRedraw};
+}
+
+NextScreen insertRecord(Program& program) {
+  Console& console = program.console;
+  AccountBook& book = program.book;
+  book.lastRecordIndex = book.lastRecord() + 1;
+  const int r = book.lastRecord();
+  AccountRecord& record = book.records[static_cast<std::size_t>(r)];
+  book.selectionFlags[static_cast<std::size_t>(r)] = 1;
+  console.setColour(11);
+  console.clearScreen();
+  console.writeLine("");
+  console.writeTab(20);
+  console.writeLine("INSERIMENTO DATI");
+  console.writeLine("");
+  console.writeLine("");
+  askNewName(program, kBank, r);
+  console.writeLine("");
+  askNewName(program, kAccount, r);
+  console.writeLine("");
+  record[creditRate] = console.promptNumber(kCreditLabel);
+  console.writeLine("");
+  record[debitRate] = console.promptNumber(kDebitLabel);
+  console.writeLine("");
+  record[fixedCharges] = console.promptNumber(kChargesLabel);
+  console.writeLine("");
+  record[costPerOperation] = console.promptNumber(kCostLabel);
+  console.writeLine("");
+  record[freeOperations] = console.promptNumber(kFreeLabel);
+  save(program);
+  console.clearScreen();
+  return reorderBySelection(program);
+}
+
+NextScreen modifyRecord(Program& program, int recordNumber) {
+  Console& console = program.console;
+  AccountBook& book = program.book;
+  const int r = recordNumber - 1;
+  AccountRecord& record = book.records[static_cast<std::size_t>(r)];
+  book.selectionFlags[static_cast<std::size_t>(r)] = 1;
+  console.setColour(11);
+  console.clearScreen();
+  console.writeLine("");
+  console.writeTab(20);
+  console.writeLine("MODIFICA DATI");
+  console.writeLine("");
+
+  auto showCurrent = [&](std::string_view label) {
+    console.setColour(3);
+    console.writeLine("");
+    console.writeText(label, false);
+  };
+  for (const NameKind* kind : {&kBank, &kAccount}) {
+    showCurrent(kind->label);
+    console.writeLine(kind == &kBank ? book.bankNameOf(r) : book.accountNameOf(r));
+    console.setColour(11);
+    for (;;) {
+      const std::string answer = console.promptText(kind->label);
+      if (answer.empty() || storeName(program, *kind, r, answer)) break;
+    }
+  }
+  const std::pair<std::string_view, AccountField> numbers[] = {{kCreditLabel, creditRate},
+                                                               {kDebitLabel, debitRate},
+                                                               {kChargesLabel, fixedCharges},
+                                                               {kCostLabel, costPerOperation},
+                                                               {kFreeLabel, freeOperations}};
+  for (const auto& [label, field] : numbers) {
+    showCurrent(label);
+    console.writeNumber(record[field], true);
+    console.setColour(11);
+    const std::string answer = console.promptText(label);
+    if (answer.empty()) continue;
+    // An answer the reading rule cannot take (too large, a type mark that does not fit) keeps
+    // the old value, like an empty one.
+    const NumberReading reading = readNumberChecked(answer);
+    if (reading.status == NumberStatus::Ok) record[field] = reading.value;
+  }
+  save(program);
+  console.clearScreen();
+  return reorderBySelection(program);
+}
+
+NextScreen deleteRecord(Program& program, int recordNumber) {
+  AccountBook& book = program.book;
+  book.selectionFlags[static_cast<std::size_t>(recordNumber - 1)] = -1;
+  sortBySelection(book);
+  const int last = book.lastRecord();
+  book.records[static_cast<std::size_t>(last)] = AccountRecord{};
+  book.selectionFlags[static_cast<std::size_t>(last)] = 0;
+  book.lastRecordIndex = last - 1;
+  program.console.clearScreen();
+  return reorderBySelection(program);
+}
+
+}  // namespace tesorivo
