@@ -1,0 +1,356 @@
+#include "console/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tesorivo {
+namespace {
+
+// Keys arrive at given ticks of a virtual clock; a wait with no key left ends the test run.
+class TimedKeys : public Backend {
+ public:
+  struct Event {
+    Ticks at;
+    KeyText key;
+  };
+  void add(Ticks at, KeyText key) { events_.push_back({at, std::move(key)}); }
+  void type(std::string_view text) {
+    for (char c : text) add(clock_, KeyText(1, c));
+  }
+
+  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue& keys, WaitKind kind,
+               Ticks deadline) override {
+    if (kind == WaitKind::Poll) return;
+    if (kind == WaitKind::Pause) {
+      if (!events_.empty() && events_.front().at <= deadline) {
+        deliver(keys);
+      } else {
+        clock_ = deadline;
+      }
+      return;
+    }
+    if (!keys.empty()) return;
+    if (events_.empty()) throw HostStop{3};
+    deliver(keys);
+  }
+  Ticks now() override { return clock_; }
+  void bell() override { ++bells; }
+
+  int bells = 0;
+
+ private:
+  void deliver(KeyboardQueue& keys) {
+    clock_ = std::max(clock_, events_.front().at);
+    keys.push(events_.front().key);
+    events_.pop_front();
+  }
+  std::deque<Event> events_;
+  Ticks clock_ = 0;
+};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() : machine(keys), console(machine) { console.setScreen(ScreenSetup::Text80x25); }
+
+  // The characters of a row, trailing blanks removed.
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(machine.screen().cell(r, c).character);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void typeLine(std::string_view text) {
+    keys.type(text);
+    keys.type("\r");
+  }
+
+  TimedKeys keys;
+  Machine machine;
+  Console console;
+};
+
+TEST_F(ConsoleTest, WriteTabMovesToTheColumnOrToTheNextRow) {
+  console.placeCursor(3, 20);
+  console.writeTab(8);
+  EXPECT_EQ(console.cursorRow(), 4);
+  EXPECT_EQ(console.cursorColumn(), 8);
+  console.writeTab(8);
+  EXPECT_EQ(console.cursorRow(), 4);
+  EXPECT_EQ(console.cursorColumn(), 8);
+  console.writeTab(88);  // column 8 again, modulo 80
+  EXPECT_EQ(console.cursorRow(), 4);
+  console.writeTab(-5);  // below 1 counts as 1: a line feed
+  EXPECT_EQ(console.cursorRow(), 5);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, PendingWrapAndLineEndMakeOneLineFeed) {
+  console.placeCursor(2, 1);
+  console.writeText(std::string(80, 'x'), false);
+  EXPECT_EQ(console.cursorRow(), 2);
+  EXPECT_EQ(console.cursorColumn(), 81);
+  console.writeText("", true);
+  EXPECT_EQ(console.cursorRow(), 3);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, FitRuleMovesALongTextToTheNextRowButPicturesWrap) {
+  const std::string text(48, 'a');
+  console.placeCursor(5, 40);
+  console.writeText(text, false);
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), text);
+  console.placeCursor(10, 40);
+  console.writeWithPicture("\\" + std::string(46, ' ') + "\\", {PictureValue(text)}, false);
+  EXPECT_EQ(row(10), std::string(39, ' ') + std::string(41, 'a'));
+  EXPECT_EQ(row(11), std::string(7, 'a'));
+}
+
+TEST_F(ConsoleTest, WritingChangesOnlyTheCellsItWrites) {
+  console.placeCursor(1, 1);
+  console.writeText("lunga riga", true);
+  console.placeCursor(1, 1);
+  console.writeText("ab", true);
+  EXPECT_EQ(row(1), "abnga riga");
+  console.placeCursor(2, 1);
+  console.writeText("Premi: Numeri da 1 a", false);
+  console.writeNumber(5, false);
+  console.writeText("pi", false);
+  EXPECT_EQ(row(2), "Premi: Numeri da 1 a 5 pi");
+}
+
+TEST_F(ConsoleTest, LineEndsScrollTheViewButNotTheLastRow) {
+  console.setScreen(ScreenSetup::Graphics640x480);
+  console.setColour(14);
+  console.placeCursor(1, 1);
+  console.writeText("top", false);
+  console.placeCursor(2, 1);
+  console.writeText("second", false);
+  console.placeCursor(60, 1);
+  console.writeText("bottom", false);
+  const std::uint8_t pixelOfSecond = machine.screen().pixel(1, 8 + 3);
+  console.placeCursor(59, 1);
+  console.writeText("", true);
+  EXPECT_EQ(row(1), "second");
+  EXPECT_EQ(row(59), "");
+  EXPECT_EQ(row(60), "bottom");
+  EXPECT_EQ(machine.screen().pixel(1, 3), pixelOfSecond);
+  EXPECT_EQ(console.cursorRow(), 59);
+  console.placeCursor(60, 7);
+  console.writeText("", true);
+  EXPECT_EQ(console.cursorRow(), 59);
+  EXPECT_EQ(console.cursorColumn(), 1);
+  EXPECT_EQ(row(60), "bottom");
+  EXPECT_EQ(row(1), "");
+}
+
+TEST_F(ConsoleTest, ColoursAndPositionsOutsideTheSetUpAreIllegal) {
+  const auto illegal = [](auto&& call) {
+    try {
+      call();
+    } catch (const FatalError& error) {
+      return error.text == "Illegal function call";
+    }
+    return false;
+  };
+  EXPECT_TRUE(illegal([&] { console.setColour(32); }));
+  EXPECT_TRUE(illegal([&] { console.setColour(-1); }));
+  EXPECT_TRUE(illegal([&] { console.placeCursor(26, 1); }));
+  EXPECT_TRUE(illegal([&] { console.placeCursor(1, 81); }));
+  console.setColour(31);
+  console.placeCursor(25, 80);
+  console.setScreen(ScreenSetup::Graphics640x480);
+  EXPECT_TRUE(illegal([&] { console.setColour(16); }));
+  console.placeCursor(60, 1);
+}
+
+TEST_F(ConsoleTest, PromptNumberConversions) {
+  struct Case {
+    const char* entry;
+    double value;
+    std::vector<std::string> messages;  // rows written after a refusal
+  };
+  const Case cases[] = {
+      {"", 0, {}},
+      {"1 000", 1000, {}},
+      {"2%", 2, {}},
+      {" 4.5 ", 4.5, {}},
+      {"abc", 7, {"Redo from start"}},
+      {"1,5", 7, {"Redo from start"}},
+      {"12abc", 7, {"Redo from start"}},
+      {"2.5%", 7, {"Type mismatch", "Redo from start"}},
+      {"1D400", 7, {"Overflow", "Redo from start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    console.clearScreen();
+    typeLine(c.entry);
+    if (!c.messages.empty()) typeLine("7");
+    console.placeCursor(3, 1);
+    EXPECT_EQ(console.promptNumber("N: "), c.value);
+    if (c.messages.empty()) {
+      EXPECT_EQ(console.cursorRow(), 4);
+      continue;
+    }
+    EXPECT_EQ(row(3), std::string("N: ") + c.entry);
+    EXPECT_EQ(row(4), "");
+    for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(row(5 + static_cast<int>(i)), c.messages[i]);
+    EXPECT_EQ(row(5 + static_cast<int>(c.messages.size())), "N: 7");
+  }
+}
+
+TEST_F(ConsoleTest, PromptTextConversions) {
+  struct Case {
+    const char* entry;
+    const char* value;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"  Banca Uno  ", "Banca Uno"},
+      {"Uno, Due", nullptr},
+      {"\"Uno, Due\"", "Uno, Due"},
+      {"  \"Uno, Due\"  ", "Uno, Due"},
+      {"\"Uno, Due", "Uno, Due"},
+      {"\"Uno\" Due", nullptr},
+      {"   ", ""},
+      {"minuscole", "minuscole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    console.clearScreen();
+    typeLine(c.entry);
+    if (c.value == nullptr) typeLine("ok");
+    EXPECT_EQ(console.promptText("? "), c.value ? c.value : "ok");
+    if (c.value == nullptr) {
+      EXPECT_EQ(row(3), "Redo from start");
+    }
+  }
+}
+
+// Keys typed into the line editor, and the entry they leave.
+TEST_F(ConsoleTest, LineEditorKeys) {
+  const KeyText left = key::extended(key::kLeft), right = key::extended(key::kRight),
+                home = key::extended(key::kHome), end = key::extended(key::kEnd),
+                del = key::extended(key::kDel), ins = key::extended(key::kIns),
+                ctrlLeft = key::extended(key::kCtrlLeft), ctrlRight = key::extended(key::kCtrlRight),
+                ctrlEnd = key::extended(key::kCtrlEnd), up = key::extended(key::kUp), f1 = key::extended(key::kF1);
+  const KeyText bs(1, 8), esc(1, 27), tab(1, 9);
+  struct Case {
+    std::vector<KeyText> keys;
+    std::string entry;
+    int bells = 0;
+  };
+  const auto k = [](const char* text) { return KeyText(text); };
+  const auto ctrl = [](char letter) { return KeyText(1, static_cast<char>(letter - 'A' + 1)); };
+  const Case cases[] = {
+      {{k("a"), k("b"), k("c")}, "abc"},
+      {{k("a"), k("b"), bs}, "a"},
+      {{k("a"), k("b"), home, bs}, "b"},  // at position 0 it deletes the character there
+      {{k("a"), k("b"), k("c"), left, left, del}, "ac"},
+      {{k("a"), k("b"), left, k("x")}, "ax"},  // overwrite
+      {{k("a"), k("b"), left, ins, k("x")}, "axb"},
+      {{k("a"), k("b"), left, ctrl('R'), k("x"), k("y")}, "axyb"},
+      {{k("a"), k("b"), left, ins, left, k("x")}, "xb"},  // Left turns insert off
+      {{k("a"), right, right, k("b")}, "a  b"},          // Right at the end appends a space
+      {{k("a"), k("b"), home, k("x")}, "xb"},
+      {{k("a"), k("b"), ctrl('K'), k("x")}, "xb"},
+      {{k("a"), k("b"), home, end, k("c")}, "abc"},
+      {{k("a"), k("b"), k("c"), left, left, ctrlEnd}, "a"},
+      {{k("a"), k("b"), k("c"), left, left, ctrl('E')}, "a"},
+      {{k("a"), k("b"), esc, k("c")}, "c"},
+      {{k("a"), k("b"), ctrl('U')}, ""},
+      {{k("u"), k("n"), k("o"), k(" "), k("d"), k("u"), k("e"), ctrlLeft, k("D")}, "uno Due"},
+      {{k("u"), k("n"), k("o"), k(" "), k("d"), k("u"), k("e"), ctrl('B'), ctrl('B'), k("U")}, "Uno due"},
+      {{k("u"), k("n"), k("o"), k(","), k("d"), k("u"), k("e"), home, ctrlRight, k("D")}, "uno,Due"},
+      {{k("u"), k("n"), k("o"), k(" "), k("d"), home, ctrl('F'), ctrl('F'), k("!")}, "uno d!"},
+      {{k("a"), tab, k("b")}, "a       b"},
+      {{tab, k("b")}, "        b"},
+      {{k("a"), up, k("b")}, "ab", 1},
+      {{k("a"), key::extended(key::kDown), f1, k("b")}, "ab", 1},
+      {{k("a"), ctrl('Z'), ctrl('J'), KeyText(1, 127), k("b")}, "ab"},  // control codes change nothing
+      {{k("\x85"), k("\x97")}, "\x85\x97"},                               // à and ù
+  };
+  for (const Case& c : cases) {
+    console.clearScreen();
+    keys.bells = 0;
+    for (const KeyText& key : c.keys) keys.add(0, key);
+    keys.add(0, "\r");
+    EXPECT_EQ(console.promptText(""), c.entry) << "case entry " << c.entry;
+    EXPECT_EQ(keys.bells, c.bells) << "case entry " << c.entry;
+  }
+}
+
+TEST_F(ConsoleTest, LineEditorEchoesEditsOnTheScreen) {
+  for (const char* key : {"a", "b", "c", "d"}) keys.add(0, key);
+  keys.add(0, key::extended(key::kHome));
+  keys.add(0, key::extended(key::kDel));
+  keys.add(0, "\r");
+  console.placeCursor(4, 1);
+  EXPECT_EQ(console.promptText("Banca: "), "bcd");
+  EXPECT_EQ(row(4), "Banca: bcd");
+  EXPECT_EQ(console.cursorRow(), 5);
+}
+
+TEST_F(ConsoleTest, EntryIsLimitedTo255CharactersWithTheBell) {
+  console.setScreen(ScreenSetup::Graphics640x480);
+  keys.type(std::string(256, 'x'));
+  keys.add(0, key::extended(key::kHome));
+  keys.type("y");  // overwriting keeps the length: no bell
+  keys.type("\r");
+  const std::string entry = console.promptText("");
+  EXPECT_EQ(entry, "y" + std::string(254, 'x'));
+  EXPECT_EQ(keys.bells, 1);
+  // The echo ran onto the following rows.
+  EXPECT_EQ(row(4), std::string(15, 'x'));
+}
+
+TEST_F(ConsoleTest, CtrlCStopsWithBreak) {
+  keys.type("ab\x03");
+  console.placeCursor(2, 1);
+  EXPECT_THROW(console.promptText("X "), BreakStop);
+  EXPECT_EQ(row(3), "*Break*");
+}
+
+TEST_F(ConsoleTest, WaitKeyUpperCasesLettersOnly) {
+  keys.type("s");
+  keys.add(0, key::extended(key::kUp));
+  keys.add(0, "\x85");
+  EXPECT_EQ(console.waitKey(), "S");
+  EXPECT_EQ(console.waitKey(), key::extended(key::kUp));
+  EXPECT_EQ(console.waitKey(), "\x85");
+  EXPECT_EQ(Console::toUpper("abz AZ \x85"), "ABZ AZ \x85");
+  EXPECT_EQ(Console::toUpper(KeyText("\0h", 2)), KeyText("\0H", 2));
+}
+
+TEST_F(ConsoleTest, PauseEndsAtAKeyPressedDuringItAndLeavesItQueued) {
+  EXPECT_EQ(ticksForSeconds(3), 55);
+  keys.add(18, "q");
+  console.pause(3);
+  EXPECT_EQ(keys.now(), 18);
+  EXPECT_EQ(console.pollKey(), "q");
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(ConsoleTest, KeysAlreadyWaitingDoNotShortenThePause) {
+  machine.keys().push("w");
+  console.pause(3);
+  EXPECT_EQ(keys.now(), 55);
+  EXPECT_EQ(console.pollKey(), "w");
+}
+
+TEST_F(ConsoleTest, FatalReportWaitsForAKeyAndEndsWithStatusOne) {
+  console.placeCursor(5, 10);
+  console.writeText("x", false);
+  keys.type(" ");
+  try {
+    console.showFatalReport(FatalError{"File not found", "C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]"});
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitStatus, 1);
+  }
+  EXPECT_EQ(row(6), "File not found in C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]");
+  EXPECT_EQ(row(7), "Hit any key to return to system");
+}
+
+}  // namespace
+}  // namespace tesorivo
