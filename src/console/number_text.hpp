@@ -25,8 +25,10 @@ enum class NumberStatus { Ok, TypeMismatch, Overflow };
 struct NumberReading {
   double value = 0;
   NumberStatus status = NumberStatus::Ok;
-  std::size_t end = 0;  // index just past the number and its type mark (0 when the text holds none)
-  bool hasDigits = false;
+  // Index just past what the rule took: leading blanks, sign, digits, point, exponent and a type
+  // mark, accepted or refused (0 for a text starting with none of these).
+  std::size_t end = 0;
+  bool hasDigits = false;  // whether the number had any digit
 };
 NumberReading readNumberChecked(std::string_view text);
 
