@@ -35,14 +35,18 @@ std::optional<NextScreen> parseCommand(const Program& program) {
   const int last = program.book.lastRecord();
   if (number > last + 1 || number == 0 || letters.empty()) return std::nullopt;
   switch (letters[0]) {
-    case 'S': return NextScreen{ScreenId::ToggleSelection, number};
+    case 'S':
+      return NextScreen{ScreenId::ToggleSelection, number};
     case 'I':
       // A full book takes no more records.
       if (last >= kLastSlot) return std::nullopt;
       return NextScreen{ScreenId::InsertRecord, number};
-    case 'E': return NextScreen{ScreenId::DeleteRecord, number};
-    case 'M': return NextScreen{ScreenId::ModifyRecord, number};
-    default: return std::nullopt;
+    case 'E':
+      return NextScreen{ScreenId::DeleteRecord, number};
+    case 'M':
+      return NextScreen{ScreenId::ModifyRecord, number};
+    default:
+      return std::nullopt;
   }
 }
 

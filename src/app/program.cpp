@@ -27,17 +27,28 @@ namespace {
 
 NextScreen runScreen(Program& program, NextScreen screen) {
   switch (screen.id) {
-    case ScreenId::MainScreen: return showMainScreen(program);
-    case ScreenId::MainScreenRedraw: return redrawMainScreen(program);
-    case ScreenId::ToggleSelection: return toggleSelection(program, screen.recordNumber);
-    case ScreenId::InsertRecord: return insertRecord(program);
-    case ScreenId::ModifyRecord: return modifyRecord(program, screen.recordNumber);
-    case ScreenId::DeleteRecord: return deleteRecord(program, screen.recordNumber);
-    case ScreenId::ReorderBySelection: return reorderBySelection(program);
-    case ScreenId::ComparisonMenu: return showComparisonMenu(program);
-    case ScreenId::ChartScreen: return showChartScreen(program);
-    case ScreenId::AutomaticSelection: return runAutomaticSelection(program);
-    case ScreenId::ConfirmExit: return confirmExit(program);
+    case ScreenId::MainScreen:
+      return showMainScreen(program);
+    case ScreenId::MainScreenRedraw:
+      return redrawMainScreen(program);
+    case ScreenId::ToggleSelection:
+      return toggleSelection(program, screen.recordNumber);
+    case ScreenId::InsertRecord:
+      return insertRecord(program);
+    case ScreenId::ModifyRecord:
+      return modifyRecord(program, screen.recordNumber);
+    case ScreenId::DeleteRecord:
+      return deleteRecord(program, screen.recordNumber);
+    case ScreenId::ReorderBySelection:
+      return reorderBySelection(program);
+    case ScreenId::ComparisonMenu:
+      return showComparisonMenu(program);
+    case ScreenId::ChartScreen:
+      return showChartScreen(program);
+    case ScreenId::AutomaticSelection:
+      return runAutomaticSelection(program);
+    case ScreenId::ConfirmExit:
+      return confirmExit(program);
   }
   return NextScreen{ScreenId::MainScreen};
 }

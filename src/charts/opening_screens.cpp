@@ -8,6 +8,7 @@ namespace tesorivo {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, 16> kLogo = {
     "              /\\               ",
     "             /  \\              ",
@@ -26,6 +27,7 @@ constexpr std::array<std::string_view, 16> kLogo = {
     "/  /  /  /  /    \\  \\  \\  \\  \\ ",
     "   www.tesorivo-lab.example    ",
 };
+// clang-format on
 
 constexpr std::string_view kPublishers = "Edizioni Quercia Blu  &  Studio Navigli Software";
 constexpr std::string_view kPublishersWeb = "www.querciablu.example       www.navigli.example";

@@ -90,9 +90,7 @@ void Console::writeText(std::string_view text, bool lineEnd) {
   machine_.progress();
 }
 
-void Console::writeNumber(double value, bool lineEnd) {
-  writeText(freeNumberText(value) + " ", lineEnd);
-}
+void Console::writeNumber(double value, bool lineEnd) { writeText(freeNumberText(value) + " ", lineEnd); }
 
 void Console::writeTab(int column) {
   const int target = column < 1 ? 1 : (column - 1) % kColumns + 1;
@@ -144,7 +142,8 @@ double Console::promptNumber(std::string_view prompt) {
                     entry.end(), isBlank);
     if (onlyBlanksAfter && reading.status == NumberStatus::Ok) return reading.value;
     lineFeed();
-    if (onlyBlanksAfter) writeText(reading.status == NumberStatus::Overflow ? "Overflow" : "Type mismatch", true);
+    if (onlyBlanksAfter)
+      writeText(reading.status == NumberStatus::Overflow ? "Overflow" : "Type mismatch", true);
     writeText("Redo from start", true);
   }
 }
@@ -233,8 +232,13 @@ std::string Console::editLine() {
     if (key.size() == 2 && key[0] == '\0') {
       const auto scan = static_cast<std::uint8_t>(key[1]);
       switch (scan) {
-        case key::kDel: eraseRange(position, 1); break;
-        case key::kLeft: insert = false; if (position > 0) --position; break;
+        case key::kDel:
+          eraseRange(position, 1);
+          break;
+        case key::kLeft:
+          insert = false;
+          if (position > 0) --position;
+          break;
         case key::kRight:
           insert = false;
           if (position < entry.size()) {
@@ -247,15 +251,35 @@ std::string Console::editLine() {
             ++position;
           }
           break;
-        case key::kCtrlLeft: insert = false; previousWord(); break;
-        case key::kCtrlRight: insert = false; nextWord(); break;
-        case key::kHome: insert = false; position = 0; break;
-        case key::kEnd: insert = false; position = entry.size(); break;
-        case key::kCtrlEnd: insert = false; eraseRange(position, entry.size() - position); break;
-        case key::kIns: insert = !insert; break;
+        case key::kCtrlLeft:
+          insert = false;
+          previousWord();
+          break;
+        case key::kCtrlRight:
+          insert = false;
+          nextWord();
+          break;
+        case key::kHome:
+          insert = false;
+          position = 0;
+          break;
+        case key::kEnd:
+          insert = false;
+          position = entry.size();
+          break;
+        case key::kCtrlEnd:
+          insert = false;
+          eraseRange(position, entry.size() - position);
+          break;
+        case key::kIns:
+          insert = !insert;
+          break;
         case key::kUp:
-        case key::kDown: machine_.bell(); break;
-        default: break;
+        case key::kDown:
+          machine_.bell();
+          break;
+        default:
+          break;
       }
       continue;
     }
@@ -277,10 +301,22 @@ std::string Console::editLine() {
           eraseRange(0, 1);
         }
         continue;
-      case 2: insert = false; previousWord(); continue;
-      case 6: insert = false; nextWord(); continue;
-      case 11: insert = false; position = 0; continue;
-      case 5: insert = false; eraseRange(position, entry.size() - position); continue;
+      case 2:
+        insert = false;
+        previousWord();
+        continue;
+      case 6:
+        insert = false;
+        nextWord();
+        continue;
+      case 11:
+        insert = false;
+        position = 0;
+        continue;
+      case 5:
+        insert = false;
+        eraseRange(position, entry.size() - position);
+        continue;
       case 27:
       case 21: {
         insert = false;
@@ -290,7 +326,9 @@ std::string Console::editLine() {
         redraw(0, oldLength);
         continue;
       }
-      case 18: insert = !insert; continue;
+      case 18:
+        insert = !insert;
+        continue;
       case 9:
         do {
           const std::size_t before = position;

@@ -196,7 +196,8 @@ TEST_F(ConsoleTest, PromptNumberConversions) {
     }
     EXPECT_EQ(row(3), std::string("N: ") + c.entry);
     EXPECT_EQ(row(4), "");
-    for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(row(5 + static_cast<int>(i)), c.messages[i]);
+    for (std::size_t i = 0; i < c.messages.size(); ++i)
+      EXPECT_EQ(row(5 + static_cast<int>(i)), c.messages[i]);
     EXPECT_EQ(row(5 + static_cast<int>(c.messages.size())), "N: 7");
   }
 }
@@ -234,7 +235,8 @@ TEST_F(ConsoleTest, LineEditorKeys) {
                 home = key::extended(key::kHome), end = key::extended(key::kEnd),
                 del = key::extended(key::kDel), ins = key::extended(key::kIns),
                 ctrlLeft = key::extended(key::kCtrlLeft), ctrlRight = key::extended(key::kCtrlRight),
-                ctrlEnd = key::extended(key::kCtrlEnd), up = key::extended(key::kUp), f1 = key::extended(key::kF1);
+                ctrlEnd = key::extended(key::kCtrlEnd), up = key::extended(key::kUp),
+                f1 = key::extended(key::kF1);
   const KeyText bs(1, 8), esc(1, 27), tab(1, 9);
   struct Case {
     std::vector<KeyText> keys;
@@ -252,7 +254,7 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       {{k("a"), k("b"), left, ins, k("x")}, "axb"},
       {{k("a"), k("b"), left, ctrl('R'), k("x"), k("y")}, "axyb"},
       {{k("a"), k("b"), left, ins, left, k("x")}, "xb"},  // Left turns insert off
-      {{k("a"), right, right, k("b")}, "a  b"},          // Right at the end appends a space
+      {{k("a"), right, right, k("b")}, "a  b"},           // Right at the end appends a space
       {{k("a"), k("b"), home, k("x")}, "xb"},
       {{k("a"), k("b"), ctrl('K'), k("x")}, "xb"},
       {{k("a"), k("b"), home, end, k("c")}, "abc"},
@@ -269,7 +271,7 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       {{k("a"), up, k("b")}, "ab", 1},
       {{k("a"), key::extended(key::kDown), f1, k("b")}, "ab", 1},
       {{k("a"), ctrl('Z'), ctrl('J'), KeyText(1, 127), k("b")}, "ab"},  // control codes change nothing
-      {{k("\x85"), k("\x97")}, "\x85\x97"},                               // à and ù
+      {{k("\x85"), k("\x97")}, "\x85\x97"},                             // à and ù
   };
   for (const Case& c : cases) {
     console.clearScreen();
@@ -344,7 +346,8 @@ TEST_F(ConsoleTest, FatalReportWaitsForAKeyAndEndsWithStatusOne) {
   console.writeText("x", false);
   keys.type(" ");
   try {
-    console.showFatalReport(FatalError{"File not found", "C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]"});
+    console.showFatalReport(
+        FatalError{"File not found", "C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]"});
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exitStatus, 1);
   }
