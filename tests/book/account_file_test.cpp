@@ -1,0 +1,532 @@
+#include "book/account_file.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/errors.hpp"
+
+namespace tesorivo {
+namespace {
+
+namespace fs = std::filesystem;
+using Fields = std::array<double, kFieldCount>;
+
+// The part of a book a file holds: names and records up to the last indexes.
+struct Contents {
+  std::vector<std::string> banks;
+  std::vector<std::string> accounts;
+  std::vector<Fields> records;
+  bool operator==(const Contents&) const = default;
+  friend void PrintTo(const Contents& c, std::ostream* os) {
+    *os << "banks " << ::testing::PrintToString(c.banks) << " accounts "
+        << ::testing::PrintToString(c.accounts) << " records " << ::testing::PrintToString(c.records);
+  }
+};
+
+Contents contentsOf(const AccountBook& book) {
+  Contents c;
+  for (int j = 0; j <= roundedIndex(book.lastBankNameIndex); ++j) c.banks.push_back(book.bankNames[j]);
+  for (int j = 0; j <= roundedIndex(book.lastAccountNameIndex); ++j)
+    c.accounts.push_back(book.accountNames[j]);
+  for (int r = 0; r <= book.lastRecord(); ++r) c.records.push_back(book.records[r].fields);
+  return c;
+}
+
+AccountBook bookOf(const Contents& c) {
+  AccountBook book;
+  book.lastBankNameIndex = static_cast<double>(c.banks.size()) - 1;
+  book.lastAccountNameIndex = static_cast<double>(c.accounts.size()) - 1;
+  book.lastRecordIndex = static_cast<double>(c.records.size()) - 1;
+  std::copy(c.banks.begin(), c.banks.end(), book.bankNames.begin());
+  std::copy(c.accounts.begin(), c.accounts.end(), book.accountNames.begin());
+  for (std::size_t r = 0; r < c.records.size(); ++r) book.records[r].fields = c.records[r];
+  return book;
+}
+
+Contents readContents(std::string_view bytes) {
+  AccountBook book;
+  try {
+    readAccountBytes(bytes, book, "F");
+  } catch (const FatalError& e) {
+    ADD_FAILURE() << e.text << " at " << e.where;
+  }
+  return contentsOf(book);
+}
+
+// The book of the fourteen-line example: an empty entry 0 and one name in each table, one record.
+const Contents kExample{{"", "BANCA ROSSINI"}, {"", "CONTO BASE"}, {{1, 1, 1.5, 12, 500, 100, 2}}};
+constexpr std::string_view kExampleBytes =
+    " 1 \r\n 1 \r\n 0 \r\n\r\nBANCA ROSSINI\r\n\r\nCONTO BASE\r\n"
+    " 1 \r\n 1 \r\n 1.5 \r\n 12 \r\n 500 \r\n 100 \r\n 2 \r\n";
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+TEST(AccountFileWriter, WritesTheFourteenLineExampleExactly) {
+  EXPECT_EQ(accountFileBytes(bookOf(kExample)), kExampleBytes);
+}
+
+TEST(AccountFileWriter, NumberLinesUseTheFreeFormWithSignPositionAndTrailingBlank) {
+  EXPECT_EQ(accountFileBytes(bookOf(Contents{})), "-1 \r\n-1 \r\n-1 \r\n");
+  const Contents c{{}, {}, {{0, 0, .27, -3, 1234567.891, 1e16, 0}}};
+  EXPECT_EQ(accountFileBytes(bookOf(c)),
+            "-1 \r\n-1 \r\n 0 \r\n 0 \r\n 0 \r\n .27 \r\n-3 \r\n 1234567.891 \r\n 1D+16 \r\n 0 \r\n");
+}
+
+TEST(AccountFileWriter, QuotesOnlyTheNamesTheReaderWouldSplitOrTrim) {
+  struct Case {
+    std::string name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"BANCA, FILIALE 3", "\"BANCA, FILIALE 3\""},
+      {"  ROSSINI", "\"  ROSSINI\""},
+      {"\tROSSINI", "\"\tROSSINI\""},
+      {"ROSSINI  ", "\"ROSSINI  \""},
+      {"   ", "\"   \""},
+      {"DUE\r\nRIGHE", "\"DUE\r\nRIGHE\""},
+      // Written exactly as before.
+      {"BANCA ROSSINI", "BANCA ROSSINI"},
+      {"ROSSINI\t", "ROSSINI\t"},
+      {"D\"ORO", "D\"ORO"},
+      {"CITT\x85", "CITT\x85"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.name));
+    const Contents book{{c.name}, {"CONTO"}, {{0, 0, 1, 2, 3, 4, 5}}};
+    const std::string bytes = accountFileBytes(bookOf(book));
+    EXPECT_EQ(bytes, " 0 \r\n 0 \r\n 0 \r\n" + c.line +
+                         "\r\nCONTO\r\n 0 \r\n 0 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n");
+    EXPECT_EQ(readContents(bytes), book);
+  }
+}
+
+TEST(AccountFileWriter, RoundTripsAWholeBook) {
+  Contents c;
+  for (int j = 0; j <= kLastSlot; ++j) {
+    c.banks.push_back("BANCA " + std::to_string(j));
+    c.accounts.push_back(j % 2 ? " CONTO, " + std::to_string(j) : "conto " + std::to_string(j));
+  }
+  for (int r = 0; r <= kLastSlot; ++r) {
+    c.records.push_back({double(r), double(kLastSlot - r), 0.5 + r / 4.0, -12.25, 150000.0 * r, 100, 2500});
+  }
+  EXPECT_EQ(readContents(accountFileBytes(bookOf(c))), c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+TEST(AccountFileReader, TakesItemsNotLines) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Contents expected;
+  };
+  const Contents one{{"B"}, {"C"}, {{0, 0, 1.5, 12, 500, 100, 2}}};
+  const Case cases[] = {
+      {"commas on a line", "0,0,0\r\nB\r\nC\r\n0,0,1.5,12\r\n500\r\n100,2\r\n", one},
+      {"blanks around items, last line without line end",
+       "0  0 , 0\r\n  B\r\nC\r\n 0 \r\n0\r\n 1.5   \r\n12 ,500\r\n100\r\n2", one},
+      {"line feeds alone", replaceAll(std::string(kExampleBytes), "\r\n", "\n"), kExample},
+      {"carriage returns alone", replaceAll(std::string(kExampleBytes), "\r\n", "\r"), kExample},
+      {"mixed line ends", "1\n1\r\n0\r\n\nBANCA ROSSINI\n\r\nCONTO BASE\r\n1\n1\n1.5\r\n12\n500\n100\n2\n",
+       kExample},
+      {"lines after the last item", std::string(kExampleBytes) + "GARBAGE\r\n1D400\r\n2.5%\r\n", kExample},
+      {"empty book", "-1 \r\n-1 \r\n-1 \r\n", {}},
+      {"empty tables, one record",
+       "-1\r\n-1\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
+       {{}, {}, {{1, 2, 3, 4, 5, 6, 7}}}},
+      {"letters and empty lines read as 0",
+       "-1\r\n-1\r\n0\r\nabc\r\n\r\n12abc\r\n  \r\n-.5\r\n1e3\r\n2%\r\n",
+       {{}, {}, {{0, 0, 12, 0, -0.5, 1000, 2}}}},
+      {"a comma splits a name", "1\r\n0\r\n-1\r\nA,B\r\nC\r\n", {{"A", "B"}, {"C"}, {}}},
+      {"name trimmed of leading blanks and tabs, trailing blanks",
+       "1\r\n-1\r\n-1\r\n \t X Y  \r\nZ\t\r\n",
+       {{"X Y", "Z\t"}, {}, {}}},
+      {"quoted names across line ends and with commas",
+       "0\r\n2\r\n-1\r\n\"BANCA\r\nNORD\"  \r\n\"\"\r\n \"A, B\"C\r\n",
+       {{"BANCA\r\nNORD"}, {"", "A, B", "C"}, {}}},
+      {"quoted name in a line-feed file", "0\n1\n-1\n\"X, Y\"\n\nZ\n", {{"X, Y"}, {"", "Z"}, {}}},
+      {"quote never closed", "0\r\n-1\r\n-1\r\n\"AB\r\nCD\r\n", {{"AB\r\nCD\r\n"}, {}, {}}},
+      {"Ctrl-Z ends a name",
+       "0\r\n0\r\n-1\r\nB\r\nC\x1a"
+       "D\r\n",
+       {{"B"}, {"C"}, {}}},
+      {"Ctrl-Z ends a quoted name", "0\r\n-1\r\n-1\r\n\"AB\x1a\"\r\n", {{"AB"}, {}, {}}},
+      {"Ctrl-Z after the items", std::string(kExampleBytes) + "\x1a", kExample},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readContents(c.bytes), c.expected);
+  }
+}
+
+TEST(AccountFileReader, KeepsANameIndexAboveItsTableWithinCapacity) {
+  AccountBook book;
+  readAccountBytes("0\r\n0\r\n0\r\nB\r\nC\r\n7\r\n50\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", book, "F");
+  EXPECT_EQ(book.records[0][bankNameIndex], 7);
+  EXPECT_EQ(book.records[0][accountNameIndex], 50);
+  EXPECT_EQ(book.bankNameOf(0), "");
+  EXPECT_EQ(book.accountNameOf(0), "");
+}
+
+TEST(AccountFileReader, ReplacesOnlyWhatTheFileHolds) {
+  AccountBook book;
+  book.bankNames[2] = "OLD BANK";
+  book.accountNames[2] = "OLD ACCOUNT";
+  book.records[1].fields = {9, 9, 9, 9, 9, 9, 9};
+  book.selectionFlags[0] = 1;
+  readAccountBytes(kExampleBytes, book, "F");
+  EXPECT_EQ(contentsOf(book), kExample);
+  EXPECT_EQ(book.bankNames[2], "OLD BANK");
+  EXPECT_EQ(book.accountNames[2], "OLD ACCOUNT");
+  EXPECT_EQ(book.records[1].fields, (Fields{9, 9, 9, 9, 9, 9, 9}));
+  EXPECT_EQ(book.selectionFlags[0], 1);
+}
+
+TEST(AccountFileReader, RefusesWhatItCannotTakeNamingTheLine) {
+  struct Case {
+    std::string bytes;
+    const char* text;
+    int line;
+  };
+  const std::string example(kExampleBytes);
+  const std::string head = "0\r\n0\r\n0\r\nB\r\nC\r\n";  // the record starts on line 6
+  const Case cases[] = {
+      {"", "Input past end of file", 1},
+      {"0\r\n0\r\n", "Input past end of file", 3},
+      {"0\r\n0\r\n0", "Input past end of file", 3},
+      {example.substr(0, example.rfind(" 2 ")), "Input past end of file", 14},
+      {"0\r\n0\r\n0\r\nB\r\n   ", "Input past end of file", 5},
+      {"0\r\n\x1a"
+       "0\r\n0\r\n",
+       "Input past end of file", 2},
+      {"51\r\n0\r\n0\r\n", "Subscript out of range", 1},
+      {"-1.6\r\n0\r\n0\r\n", "Subscript out of range", 1},
+      {"0\r\n-2\r\n0\r\n", "Subscript out of range", 2},
+      {"0\r\n0\r\n50.6\r\n", "Subscript out of range", 3},
+      {"0\r\n0\r\n1D300\r\n", "Subscript out of range", 3},
+      {head + "-1\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", "Subscript out of range", 6},
+      {head + "0\r\n51\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", "Subscript out of range", 7},
+      {head + "-.6\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", "Subscript out of range", 6},
+      {"0\n0\n0\nB\nC\n0\n-1\n", "Subscript out of range", 7},
+      {"1D400\r\n0\r\n0\r\n", "Overflow", 1},
+      {head + "0\r\n0\r\n1\r\n-1D400\r\n3\r\n4\r\n5\r\n", "Overflow", 9},
+      {head + "0\r\n0\r\n1\r\n2\r\n3\r\n4\r\n2.5%\r\n", "Type mismatch", 12},
+      {"0\r\n0%\r\n1.0&\r\n", "Type mismatch", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    AccountBook book;
+    book.bankNames[0] = "KEPT";
+    try {
+      readAccountBytes(c.bytes, book, "C:\\F");
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.text, c.text);
+      EXPECT_EQ(e.where, "C:\\F, line " + std::to_string(c.line));
+    }
+    EXPECT_EQ(book.bankNames[0], "KEPT");
+    EXPECT_EQ(book.lastBankNameIndex, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drive C: and the file on it
+
+class AccountFileOnDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TESORIVO_TEST_TMP");
+    const fs::path parent = base && *base ? fs::path(base) : fs::temp_directory_path();
+    fs::create_directories(parent);
+    std::string pattern = (parent / "book-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    tmp_ = pattern;
+    root_ = tmp_ / "C";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(tmp_, ec);
+  }
+
+  static void put(const fs::path& file, std::string_view bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static FatalError errorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const FatalError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+  }
+
+  fs::path tmp_;
+  fs::path root_;
+  static constexpr const char* kPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
+};
+
+TEST_F(AccountFileOnDrive, LooksUpExactCaseFirstThenFirstCaseInsensitiveInByteOrder) {
+  const DriveC drive(root_);
+  put(root_ / "QUIRVAL" / "quirval.nls", "a");
+  put(root_ / "QUIRVAL" / "QUIRVAL.NLS", "b");
+  put(root_ / "quirval" / "QUIRVAL.NLS", "c");
+  EXPECT_EQ(drive.resolve(kPath).hostPath, root_ / "QUIRVAL" / "QUIRVAL.NLS");
+  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::Found);
+  // Byte order alone would pick the upper-case names here.
+  EXPECT_EQ(drive.resolve("C:\\quirval\\quirval.nls").hostPath, root_ / "quirval" / "QUIRVAL.NLS");
+  EXPECT_EQ(drive.resolve("C:\\QUIRVAL\\quirval.nls").hostPath, root_ / "QUIRVAL" / "quirval.nls");
+
+  fs::remove_all(root_ / "QUIRVAL");
+  put(root_ / "Quirval" / "quirval.NLS", "");
+  put(root_ / "Quirval" / "QUIRVAL.nls", "");
+  put(root_ / "Quirval" / "Quirval.Nls", "");
+  fs::create_directories(root_ / "Quirval" / "QUIRVAL.NLS.d");
+  EXPECT_EQ(drive.resolve(kPath).hostPath, root_ / "Quirval" / "QUIRVAL.nls");
+
+  // Only the ASCII letters are matched without case.
+  put(root_ / "Quirval" / "\xc0.NLS", "");
+  EXPECT_EQ(drive.resolve("C:\\QUIRVAL\\\xe0.NLS").lookup, DriveC::Lookup::FileMissing);
+}
+
+TEST_F(AccountFileOnDrive, AFolderMustBeADirectoryInsideTheDrive) {
+  const DriveC drive(root_);
+  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::PathMissing);  // no drive folder
+  put(root_ / "QUIRVAL", "a file, not a folder");
+  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::PathMissing);
+  put(tmp_ / "OUTSIDE.NLS", "");
+  EXPECT_EQ(drive.resolve("C:\\..\\OUTSIDE.NLS").lookup, DriveC::Lookup::PathMissing);
+  EXPECT_EQ(drive.resolve("D:\\QUIRVAL").lookup, DriveC::Lookup::PathMissing);
+
+  fs::create_directories(root_ / "qUiRvAl");
+  const DriveC::Resolved missing = drive.resolve(kPath);
+  EXPECT_EQ(missing.lookup, DriveC::Lookup::FileMissing);
+  EXPECT_EQ(missing.hostPath, root_ / "qUiRvAl" / "QUIRVAL.NLS");
+}
+
+TEST_F(AccountFileOnDrive, DescribesTheDosPathAndTheHostPathInPlainAscii) {
+  const fs::path root = tmp_ / "d\xc3\xa0ta";
+  fs::create_directories(root / "QUIRVAL");
+  std::string host = (root / "QUIRVAL" / "QUIRVAL.NLS").string();
+  host.replace(host.find("\xc3\xa0"), 2, "??");
+  EXPECT_EQ(DriveC(root).describe(kPath), std::string(kPath) + " [" + host + "]");
+}
+
+TEST_F(AccountFileOnDrive, LoadReportsAMissingFolderOrFile) {
+  const DriveC drive(root_);
+  AccountBook book;
+  FatalError e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  EXPECT_EQ(e.text, "Path not found");
+  EXPECT_EQ(e.where, drive.describe(kPath));
+  EXPECT_FALSE(fs::exists(root_));
+
+  fs::create_directories(root_ / "QUIRVAL");
+  e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  EXPECT_EQ(e.text, "File not found");
+  EXPECT_EQ(e.where, std::string(kPath) + " [" + (root_ / "QUIRVAL" / "QUIRVAL.NLS").string() + "]");
+
+  fs::create_directories(root_ / "QUIRVAL" / "QUIRVAL.NLS");
+  EXPECT_EQ(errorOf([&] { loadAccountFile(drive, kPath, book); }).text, "Path/File access error");
+  fs::remove(root_ / "QUIRVAL" / "QUIRVAL.NLS");
+  ASSERT_EQ(::mkfifo((root_ / "QUIRVAL" / "QUIRVAL.NLS").c_str(), 0600), 0);  // must not wait for a writer
+  EXPECT_EQ(errorOf([&] { loadAccountFile(drive, kPath, book); }).text, "Path/File access error");
+}
+
+TEST_F(AccountFileOnDrive, LoadReadsTheFileAndNamesTheLineOfAnError) {
+  const DriveC drive(root_);
+  put(root_ / "quirval" / "Quirval.Nls", kExampleBytes);
+  AccountBook book;
+  loadAccountFile(drive, kPath, book);
+  EXPECT_EQ(contentsOf(book), kExample);
+
+  put(root_ / "quirval" / "Quirval.Nls", "0\r\n0\r\n99\r\n");
+  const FatalError e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  EXPECT_EQ(e.text, "Subscript out of range");
+  EXPECT_EQ(e.where, drive.describe(kPath) + ", line 3");
+  EXPECT_EQ(contents(root_ / "quirval" / "Quirval.Nls"), "0\r\n0\r\n99\r\n");
+}
+
+TEST_F(AccountFileOnDrive, SaveCreatesTheFileButNeverAFolder) {
+  const DriveC drive(root_);
+  const AccountBook book = bookOf(kExample);
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path not found");
+  EXPECT_FALSE(fs::exists(root_));
+  fs::create_directories(root_);
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path not found");
+  EXPECT_EQ(listing(root_), std::vector<std::string>{});
+
+  fs::create_directories(root_ / "quirval");
+  saveAccountFile(drive, kPath, book);
+  EXPECT_EQ(listing(root_ / "quirval"), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_EQ(contents(root_ / "quirval" / "QUIRVAL.NLS"), kExampleBytes);
+
+  AccountBook back;
+  loadAccountFile(drive, kPath, back);
+  EXPECT_EQ(contentsOf(back), kExample);
+}
+
+TEST_F(AccountFileOnDrive, SaveReplacesTheFileItFindsKeepingItsPermissions) {
+  const DriveC drive(root_);
+  const fs::path file = root_ / "QUIRVAL" / "quirval.nls";
+  put(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  saveAccountFile(drive, kPath, bookOf(kExample));
+  EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"quirval.nls"});
+  EXPECT_EQ(contents(file), kExampleBytes);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(AccountFileOnDrive, SaveFollowsASymbolicLinkToTheRealFile) {
+  const DriveC drive(root_);
+  const fs::path real = tmp_ / "elsewhere" / "book.nls";
+  put(real, "old");
+  fs::create_directories(root_ / "QUIRVAL");
+  fs::create_symlink("../../elsewhere/book.nls", root_ / "QUIRVAL" / "QUIRVAL.NLS");
+  saveAccountFile(drive, kPath, bookOf(kExample));
+  EXPECT_TRUE(fs::is_symlink(root_ / "QUIRVAL" / "QUIRVAL.NLS"));
+  EXPECT_EQ(contents(real), kExampleBytes);
+  EXPECT_EQ(listing(tmp_ / "elsewhere"), std::vector<std::string>{"book.nls"});
+}
+
+// Injected failures of the disk under a save.
+std::size_t gRoomOnDisk = 0;
+long fillingWrite(int fd, const void* data, std::size_t size) {
+  if (gRoomOnDisk == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t n = std::min(size, gRoomOnDisk);
+  gRoomOnDisk -= n;
+  return ::write(fd, data, n);
+}
+int failingSync(int) {
+  errno = EIO;
+  return -1;
+}
+int readOnlyRename(const char*, const char*) {
+  errno = EROFS;
+  return -1;
+}
+int deniedRename(const char*, const char*) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(AccountFileOnDrive, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryBehind) {
+  const DriveC drive(root_);
+  const fs::path file = root_ / "QUIRVAL" / "QUIRVAL.NLS";
+  AccountBook book = bookOf(kExample);
+  book.bankNames[1] = "BANCA NUOVA";
+
+  struct Case {
+    const char* what;
+    SaveCalls calls;
+    const char* text;
+  };
+  const SaveCalls host = hostSaveCalls();
+  const Case cases[] = {
+      {"disk fills mid-write", {fillingWrite, host.sync, host.rename}, "Disk full"},
+      {"flush fails", {host.write, failingSync, host.rename}, "Path/File access error"},
+      {"read-only disk", {host.write, host.sync, readOnlyRename}, "Permission denied"},
+      {"access denied", {host.write, host.sync, deniedRename}, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(file, kExampleBytes);
+    gRoomOnDisk = 20;
+    const FatalError e = errorOf([&] { saveAccountFile(drive, kPath, book, c.calls); });
+    EXPECT_EQ(e.text, c.text);
+    EXPECT_EQ(e.where, drive.describe(kPath));
+    EXPECT_EQ(contents(file), kExampleBytes);
+    EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
+  }
+
+  // A number the file could not give back is refused before the disk is touched.
+  book.records[0][creditRate] = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Overflow");
+  EXPECT_EQ(contents(file), kExampleBytes);
+
+  // A folder in the file's place stays as it is.
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  book.records[0][creditRate] = 1;
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path/File access error");
+  EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_TRUE(fs::exists(file / "inside"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sample book shipped with the program
+
+TEST(SampleAccountFile, IsInTheExactFormatWithTypicalLireAccounts) {
+  const fs::path path = fs::path(TESORIVO_SOURCE_DIR) / "data" / "QUIRVAL.NLS";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  AccountBook book;
+  readAccountBytes(bytes, book, path.string());
+  EXPECT_EQ(accountFileBytes(book), bytes);
+
+  EXPECT_GE(book.lastRecord(), 5);
+  EXPECT_LE(book.lastRecord(), 9);
+  for (int r = 0; r <= book.lastRecord(); ++r) {
+    SCOPED_TRACE(r);
+    const AccountRecord& a = book.records[r];
+    EXPECT_LE(a[bankNameIndex], book.lastBankNameIndex);
+    EXPECT_LE(a[accountNameIndex], book.lastAccountNameIndex);
+    EXPECT_FALSE(book.bankNameOf(r).empty());
+    EXPECT_FALSE(book.accountNameOf(r).empty());
+    EXPECT_GE(a[creditRate], 0.5);
+    EXPECT_LE(a[creditRate], 3);
+    EXPECT_GE(a[debitRate], 9);
+    EXPECT_LE(a[debitRate], 16);
+    EXPECT_GE(a[fixedCharges], 0);
+    EXPECT_LE(a[fixedCharges], 300000);
+    EXPECT_GE(a[costPerOperation], 0);
+    EXPECT_LE(a[costPerOperation], 2500);
+    EXPECT_GE(a[freeOperations], 0);
+    EXPECT_LE(a[freeOperations], 150);
+  }
+}
+
+}  // namespace
+}  // namespace tesorivo
