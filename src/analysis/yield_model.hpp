@@ -37,4 +37,16 @@ struct Comparison {
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor);
 
+// What the sweeps read of one scenario: the best record and row 0's relative yield.
+struct BestOfScenario {
+  double bestIndex;
+  double relativeYield;
+};
+
+// The same scenario as rankScenario, with the same bestIndex, meanYield and row 0, found without
+// sorting: rows 1 to lastComparedIndex are left unranked. Falls back to the full sort when a
+// relative yield is not a number, since the sort's result then depends on the order of the rows.
+BestOfScenario bestOfScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
+                              double balanceFactor, double operationsFactor);
+
 }  // namespace tesorivo
