@@ -264,10 +264,10 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       {{k("a"), k("b"), ctrl('U')}, ""},
       {{k("u"), k("n"), k("o"), k(" "), k("d"), k("u"), k("e"), ctrlLeft, k("D")}, "uno Due"},
       {{k("u"), k("n"), k("o"), k(" "), k("d"), k("u"), k("e"), ctrl('B'), ctrl('B'), k("U")}, "Uno due"},
-      {{k("u"), k("n"), k("o"), k(","), k("d"), k("u"), k("e"), home, ctrlRight, k("D")}, "uno,Due"},
+      {{k("u"), k("n"), k("o"), k("-"), k("d"), k("u"), k("e"), home, ctrlRight, k("D")}, "uno-Due"},
       {{k("u"), k("n"), k("o"), k(" "), k("d"), home, ctrl('F'), ctrl('F'), k("!")}, "uno d!"},
       {{k("a"), tab, k("b")}, "a       b"},
-      {{tab, k("b")}, "        b"},
+      {{k("a"), k("b"), k("c"), tab, k("d")}, "abc     d"},
       {{k("a"), up, k("b")}, "ab", 1},
       {{k("a"), key::extended(key::kDown), f1, k("b")}, "ab", 1},
       {{k("a"), ctrl('Z'), ctrl('J'), KeyText(1, 127), k("b")}, "ab"},  // control codes change nothing
@@ -278,7 +278,11 @@ TEST_F(ConsoleTest, LineEditorKeys) {
     keys.bells = 0;
     for (const KeyText& key : c.keys) keys.add(0, key);
     keys.add(0, "\r");
-    EXPECT_EQ(console.promptText(""), c.entry) << "case entry " << c.entry;
+    try {
+      EXPECT_EQ(console.promptText(""), c.entry) << "case entry " << c.entry;
+    } catch (const HostStop&) {
+      ADD_FAILURE() << "keys ran out: case entry " << c.entry;
+    }
     EXPECT_EQ(keys.bells, c.bells) << "case entry " << c.entry;
   }
 }
