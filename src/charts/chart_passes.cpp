@@ -1,0 +1,157 @@
+#include "charts/chart_passes.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "charts/primitives.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+constexpr int kGridColumns = 2 * kMaxBalanceFactor + 1;
+constexpr int kGridRows = kMaxOperationsFactor + 1;
+
+// What one grid point draws, exactly as handed to the primitives. Every pass's points lie on the
+// finest grid and the model does not change during the drawing, so a point met again (by a finer
+// pass, and the last four passes share one grid) draws from here instead of asking the model again.
+struct PointDrawing {
+  float plotY = 0;  // the advantage plot's row
+  float viewX = 0;  // the 3-D view's pixel
+  float viewY = 0;
+  std::int8_t colour = 0;      // c
+  std::int8_t viewColour = 0;  // c + 8m
+  bool hasHeight = false;      // the advantage is a number other than 0: the plot and the view draw
+  bool known = false;
+};
+
+// Scratch for one drawing, cleared at its start; static so that the passes allocate nothing.
+std::array<PointDrawing, kGridColumns * kGridRows> drawings;
+
+PointDrawing& drawingAt(int balance, int operations) {
+  return drawings[static_cast<std::size_t>((balance + kMaxBalanceFactor) * kGridRows + operations)];
+}
+
+// Takes one waiting key, if any; only ESC matters, every other key is dropped.
+bool escapePressed(Console& console) {
+  const KeyText key = console.pollKey();
+  return key.size() == 1 && key[0] == key::kEsc;
+}
+
+void drawTarget(ScreenMemory& screen) {
+  for (int radius = 0; radius <= kTargetOuterRadius; radius += kTargetRingStep) {
+    drawCircle(screen, kTargetX, kTargetY, static_cast<float>(radius), 0);
+  }
+}
+
+// What is the same for every point of a column.
+struct Column {
+  int balance = 0;
+  double bf = 0;
+  double cosA = 0;
+  double sinA = 0;
+  double depthX = 0;  // the balance's share of the 3-D coordinates
+  double depthY = 0;
+  float plotX = 0;
+};
+
+Column columnAt(int balance) {
+  Column column;
+  column.balance = balance;
+  column.bf = balance;
+  const double angle = column.bf * kAngleSlope + kAngleOffset;
+  column.cosA = std::cos(angle);
+  column.sinA = std::sin(angle);
+  column.depthX = column.cosA * kDepthBalance * column.bf;
+  column.depthY = -column.bf * column.sinA * kDepthBalance;
+  column.plotX = static_cast<float>(column.bf + 280);
+  return column;
+}
+
+PointDrawing evaluate(Program& program, const Column& column, int operations) {
+  const double bf = column.bf;
+  const double of = operations;
+  // Only the best record and its advantage over the mean are drawn: no need to rank the rest.
+  const BestOfScenario best = bestOfScenario(program.comparison, program.book, program.profile, bf, of);
+  PointDrawing point;
+  point.known = true;
+  const int c = program.colourBase + roundedIndex(best.bestIndex) + 1;
+  point.colour = static_cast<std::int8_t>(c);
+  const double logAdvantage = std::log(std::fabs(best.relativeYield));
+  // No advantage at all (or none that is a number) has no height: only the map shows the point.
+  point.hasHeight = std::isfinite(logAdvantage);
+  if (point.hasHeight) {
+    point.plotY = static_cast<float>(280 - logAdvantage * 9);
+    const double x = column.depthX + of * kDepthOperations * column.sinA + 520;
+    const double y = column.depthY + column.cosA * of * kDepthOperations + 200 + logAdvantage * 9;
+    point.viewX = static_cast<float>(x);
+    point.viewY = static_cast<float>(y);
+    // The checkerboard: -1, 0 or 1 with the sign of bf + of.
+    const int m = (column.balance + operations) % 2;
+    point.viewColour = static_cast<std::int8_t>(c + 8 * m);
+  }
+  return point;
+}
+
+// Where the drawing stopped, so the model's tables can be left as the last point left them.
+struct LastPoint {
+  bool any = false;
+  double bf = 0;
+  double of = 0;
+};
+
+void drawColumn(Program& program, ScreenMemory& screen, const ChartPass& pass, int balance, LastPoint& last) {
+  const Column column = columnAt(balance);
+  const int r = pass.radius;
+  const float boxLeft = static_cast<float>(280 - r + column.bf);
+  const float boxRight = static_cast<float>(column.bf + 280 + r);
+  int operations = r;
+  for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
+    PointDrawing& point = drawingAt(balance, operations);
+    if (!point.known) point = evaluate(program, column, operations);
+    // The advantage pixel, the 3-D pixel, then the square over them.
+    if (point.hasHeight) {
+      setPixel(screen, column.plotX, point.plotY, point.colour);
+      setPixel(screen, point.viewX, point.viewY, point.viewColour);
+    }
+    const double of = operations;
+    fillBox(screen, boxLeft, static_cast<float>(200 - r + of), boxRight, static_cast<float>(of + 200 + r),
+            point.colour);
+  }
+  last = {true, column.bf, static_cast<double>(operations - pass.cellSize)};
+}
+
+bool drawPasses(Program& program, LastPoint& last) {
+  Console& console = program.console;
+  ScreenMemory& screen = console.screen();
+  for (const ChartPass& pass : kChartPasses) {
+    for (int balance = pass.firstBalance; balance <= kMaxBalanceFactor; balance += pass.cellSize) {
+      if (escapePressed(console)) return false;
+      drawColumn(program, screen, pass, balance, last);
+      if (escapePressed(console)) return false;
+    }
+    drawTarget(screen);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool renderChartPasses(Program& program) {
+  program.comparison.parameters = YieldParameters::forSweep();
+  drawings.fill(PointDrawing{});
+  LastPoint last;
+  const bool finished = drawPasses(program, last);
+  // The drawing skipped the ranking of all but the best record, and met most points again without
+  // the model: rank the last point in full, as if every point had been ranked in turn.
+  if (last.any) rankScenario(program.comparison, program.book, program.profile, last.bf, last.of);
+  return finished;
+}
+
+NextScreen drawChartPasses(Program& program) {
+  if (renderChartPasses(program)) program.console.waitKey();
+  return NextScreen{ScreenId::MainScreen};
+}
+
+}  // namespace tesorivo

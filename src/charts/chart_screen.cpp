@@ -1,0 +1,100 @@
+// The chart screen's text: the compared accounts as the map's legend, and the scales.
+#include <string_view>
+
+#include "app/screens.hpp"
+#include "charts/chart_passes.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+constexpr std::string_view kHeader1 =
+    "                           Tasso       Tasso       Spese    Costo   Operaz.";
+constexpr std::string_view kHeader2 =
+    "Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
+constexpr std::string_view kShortRow =
+    "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+
+constexpr std::string_view kBalanceRight = "                                   0         ####.# M";
+constexpr std::string_view kScaleRight =
+    "####.# M |                         |            |           | ###.# M";
+constexpr std::string_view kBalanceLeft = "                  ####.# M         0";
+constexpr std::string_view kScaleLeft =
+    "####.# M |            |            |            |           | ###.# M";
+constexpr std::string_view kOperationsLabel = "#### Op.-";
+
+// Three to twelve records fit the legend and the colours. Anything not a number counts as too few.
+double cappedComparedIndex(double last) {
+  if (!(last >= 2)) last = 2;
+  if (last > 11) last = 11;
+  return last;
+}
+
+void writeShortRow(Program& program, int record) {
+  Console& console = program.console;
+  const AccountBook& book = program.book;
+  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
+  console.placeCursor(4 + record, 1);
+  console.setColour(program.rowColour(record));
+  console.writeWithPicture(kShortRow,
+                           {book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
+                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
+                           true);
+}
+
+void writeScales(Program& program) {
+  Console& console = program.console;
+  const UsageProfile& profile = program.profile;
+  const double balance = profile.averageBalance;
+  const double leftEnd = -profile.balanceHundreds * kScaleStep;
+  const double rightEnd = profile.balanceHundreds * kScaleStep;
+  console.setColour(11);
+  // A balance of exactly 0 writes both layouts, the second over the first.
+  if (balance >= 0) {
+    console.placeCursor(23, 1);
+    console.writeWithPicture(kBalanceRight, {balance / 1000000}, true);
+    console.placeCursor(24, 1);
+    console.writeWithPicture(kScaleRight, {leftEnd, rightEnd}, true);
+  }
+  if (balance <= 0) {
+    console.placeCursor(23, 1);
+    console.writeWithPicture(kBalanceLeft, {balance / 1000000}, true);
+    console.placeCursor(24, 1);
+    console.writeWithPicture(kScaleLeft, {leftEnd, rightEnd}, true);
+  }
+}
+
+void writeChartLabels(Program& program) {
+  Console& console = program.console;
+  const double hundreds = program.profile.operationsHundreds;
+  console.setColour(3);
+  console.placeCursor(20, 70);
+  console.writeLine("Grafico 2D");
+  console.placeCursor(25, 1);
+  console.writeWithPicture(kOperationsLabel, {0.0}, true);
+  console.placeCursor(30, 70);
+  console.writeLine("Grafico 3D");
+  console.placeCursor(41, 1);
+  console.writeWithPicture(kOperationsLabel, {hundreds * 100}, true);
+  console.placeCursor(57, 1);
+  console.writeWithPicture(kOperationsLabel, {200 * hundreds}, true);
+}
+
+}  // namespace
+
+NextScreen showChartScreen(Program& program) {
+  Console& console = program.console;
+  console.clearScreen();
+  const double last = cappedComparedIndex(program.comparison.lastComparedIndex);
+  program.comparison.lastComparedIndex = last;
+  console.setColour(2);
+  console.writeLine(kHeader1);
+  console.writeLine(kHeader2);
+  // A fractional last index keeps its whole part of rows.
+  for (int i = 0; i <= last; ++i) writeShortRow(program, i);
+  writeScales(program);
+  writeChartLabels(program);
+  return drawChartPasses(program);
+}
+
+}  // namespace tesorivo

@@ -1,0 +1,97 @@
+#pragma once
+// An in-process chart screen: a Program on a backend that hands out keys at chosen polls and waits.
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "app/program.hpp"
+#include "app/screens.hpp"
+#include "platform/backend.hpp"
+
+namespace tesorivo::chart_test {
+
+class ChartBackend : public Backend {
+ public:
+  // Keys that arrive just before the given poll (1-based) takes from the queue.
+  std::map<int, KeyText> atPoll;
+  // Keys for the key waits, one per wait; a wait with none left stops the run.
+  std::deque<KeyText> atWait;
+  int polls = 0;
+  int waits = 0;
+
+  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue& keys, WaitKind kind, Ticks) override {
+    if (kind == WaitKind::Poll) {
+      ++polls;
+      if (auto it = atPoll.find(polls); it != atPoll.end()) keys.push(it->second);
+      return;
+    }
+    if (!keys.empty()) return;
+    if (atWait.empty()) throw HostStop{3};
+    ++waits;
+    keys.push(atWait.front());
+    atWait.pop_front();
+  }
+  Ticks now() override { return 0; }
+};
+
+inline const KeyText kEscKey(1, key::kEsc);
+
+struct ChartRun {
+  ChartBackend backend;
+  Machine machine{backend};
+  DriveC drive{"/nonexistent-drive"};
+  Program program{machine, drive};
+
+  ChartRun() {
+    emptyBook();
+    program.colourBase = 3;
+    program.console.setScreen(ScreenSetup::Graphics640x480);
+  }
+
+  void setProfile(double declaredOperations, double averageBalance) {
+    UsageProfile& p = program.profile;
+    p.declaredOperations = declaredOperations;
+    p.averageBalance = averageBalance;
+    p.operationsHundreds = std::floor(declaredOperations / 100);
+    p.balanceHundreds = std::floor(averageBalance / 100);
+  }
+
+  // Appends a record; the fields in screen order (cost per operation before free operations).
+  void addAccount(const std::string& bank, const std::string& account, double credit, double debit,
+                  double fixed, double cost, double free) {
+    AccountBook& book = program.book;
+    const int at = book.lastRecord() + 1;
+    AccountRecord& r = book.records[static_cast<std::size_t>(at)];
+    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, bank);
+    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, account);
+    r[creditRate] = credit;
+    r[debitRate] = debit;
+    r[fixedCharges] = fixed;
+    r[costPerOperation] = cost;
+    r[freeOperations] = free;
+    book.lastRecordIndex = at;
+  }
+
+  // An empty book, as a fresh program holds it.
+  void emptyBook() {
+    program.book.lastRecordIndex = -1;
+    program.book.lastBankNameIndex = -1;
+    program.book.lastAccountNameIndex = -1;
+  }
+
+  NextScreen run() { return showChartScreen(program); }
+
+  const ScreenMemory& screen() const { return machine.screen(); }
+  int pixel(int x, int y) const { return screen().pixel(x, y); }
+
+  // Characters of columns from..to of a row, as CP850 bytes.
+  std::string text(int row, int from = 1, int to = kColumns) const {
+    std::string out;
+    for (int c = from; c <= to; ++c) out += static_cast<char>(screen().cell(row, c).character);
+    return out;
+  }
+  int colour(int row, int column) const { return screen().cell(row, column).colour; }
+};
+
+}  // namespace tesorivo::chart_test
