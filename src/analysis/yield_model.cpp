@@ -37,7 +37,9 @@ inline double netYield(const AccountRecord& record, const ScenarioTerms& s) {
     interest = (s.balance * (record[debitRate] / 100)) * s.scaleFactor;
   }
   const double free = record[freeOperations];
-  const double charge = s.operations > free ? (s.operations - free) * record[costPerOperation] : 0;
+  // Computed either way and then chosen, so that no branch hangs on the record's data.
+  const double excess = (s.operations - free) * record[costPerOperation];
+  const double charge = s.operations > free ? excess : 0;
   return ((((-charge) - record[fixedCharges]) - s.extraCharge1) - s.extraCharge2) + interest;
 }
 
@@ -57,8 +59,9 @@ int fillNetYields(Comparison& comparison, const AccountBook& book, const UsagePr
   const int last = lastComparedRow(n);
   double mean = 0;
   for (int r = 0; r <= last; ++r) {
-    const double net = netYield(book.records[static_cast<std::size_t>(r)], terms);
-    comparison.ranking[static_cast<std::size_t>(r)] = {net, static_cast<double>(r)};
+    const std::size_t i = static_cast<std::size_t>(r);
+    const double net = netYield(book.records[i], terms);
+    comparison.ranking[i] = {net, static_cast<double>(r)};
     mean = mean + net / divisor;
   }
   comparison.meanYield = mean;

@@ -44,7 +44,9 @@ TEST_F(OpeningScreens, LogoFillsRows10To25FromColumn24InItsTwoReds) {
           column <= static_cast<int>(text.size()) ? text[static_cast<std::size_t>(column - 1)] : ' ';
       const char colour = colours[static_cast<std::size_t>(column - 1)];
       EXPECT_EQ(colour, c == '/' ? '4' : 'c') << "row " << row << " column " << column;
-      if (row < 25) EXPECT_TRUE(c == '/' || c == '\\' || c == ' ') << "row " << row;
+      if (row < 25) {
+        EXPECT_TRUE(c == '/' || c == '\\' || c == ' ') << "row " << row;
+      }
     }
     EXPECT_EQ(colours.substr(54), std::string(26, '0'));
   }
