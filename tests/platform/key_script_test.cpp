@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,26 @@ namespace {
 KeyText ch(int code) { return key::character(static_cast<std::uint8_t>(code)); }
 KeyText ext(int scan) { return key::extended(static_cast<std::uint8_t>(scan)); }
 
+// The script with its bytes outside printable ASCII escaped, to name a case.
+std::string shown(std::string_view script) {
+  std::string out;
+  for (unsigned char c : script) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 struct KeysCase {
   const char* script;
   std::vector<KeyText> keys;
 };
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << '"' << shown(c.script) << '"'; }
 
 class KeyScriptKeys : public ::testing::TestWithParam<KeysCase> {};
 
@@ -69,6 +87,7 @@ struct ErrorCase {
   int column;
   const char* messagePart;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << shown(c.script) << '"'; }
 
 class KeyScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/cp850.hpp"
@@ -46,6 +47,7 @@ struct FrameSize {
   int width;
   int height;
 };
+void PrintTo(const FrameSize& size, std::ostream* os) { *os << size.width << "x" << size.height; }
 
 class SnapshotPng : public ::testing::TestWithParam<FrameSize> {};
 
