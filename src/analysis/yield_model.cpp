@@ -37,9 +37,7 @@ inline double netYield(const AccountRecord& record, const ScenarioTerms& s) {
     interest = (s.balance * (record[debitRate] / 100)) * s.scaleFactor;
   }
   const double free = record[freeOperations];
-  // Computed either way and then chosen, so that no branch hangs on the record's data.
-  const double excess = (s.operations - free) * record[costPerOperation];
-  const double charge = s.operations > free ? excess : 0;
+  const double charge = s.operations > free ? (s.operations - free) * record[costPerOperation] : 0;
   return ((((-charge) - record[fixedCharges]) - s.extraCharge1) - s.extraCharge2) + interest;
 }
 
