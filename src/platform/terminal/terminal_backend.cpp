@@ -1,0 +1,470 @@
+#include "platform/terminal/terminal_backend.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/backends.hpp"
+#include "platform/host_clock.hpp"
+#include "platform/terminal/terminal_input.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+// Alternate screen, cursor hidden, blinking underline cursor shape, no autowrap, cleared.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[3 q\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char kLeaveSequence[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr std::int64_t kPollDrawGap = 33;      // a polling program is shown about 30 times a second
+constexpr std::int64_t kProgressDrawGap = 50;  // a busy one 20 times: terminals are often remote
+constexpr unsigned kStopGraceSeconds = 2;      // a stop the program does not reach in time ends it
+
+// Everything a signal handler touches; one terminal backend runs at a time.
+struct TerminalState {
+  termios saved{};
+  termios raw{};
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t stopRequested = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+};
+TerminalState gTerminal;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction gPreviousCrash[std::size(kCrashSignals)];
+struct sigaction gPreviousStop[std::size(kStopSignals)];
+struct sigaction gPreviousOther[4];  // SIGWINCH, SIGTSTP, SIGCONT, SIGALRM
+
+void writeRaw(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+// Safe in a signal handler: write and tcsetattr only.
+void leaveTerminal(int when) {
+  if (gTerminal.active == 0) return;
+  gTerminal.active = 0;
+  writeRaw(kLeaveSequence, sizeof kLeaveSequence - 1);
+  tcsetattr(STDIN_FILENO, when, &gTerminal.saved);
+}
+
+void enterTerminal() {
+  tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal.raw);
+  writeRaw(kEnterSequence, sizeof kEnterSequence - 1);
+  gTerminal.active = 1;
+}
+
+void wake() {
+  if (gTerminal.wakeWrite >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gTerminal.wakeWrite, &byte, 1);
+  }
+}
+
+extern "C" void onTerminalStopSignal(int) {
+  if (gTerminal.stopRequested != 0) {
+    // Asked twice: the program did not get there, so end now.
+    leaveTerminal(TCSANOW);
+    _exit(4);
+  }
+  gTerminal.stopRequested = 1;
+  wake();
+  alarm(kStopGraceSeconds);
+}
+
+extern "C" void onTerminalStopGraceOver(int) {
+  leaveTerminal(TCSANOW);
+  _exit(4);
+}
+
+extern "C" void onTerminalCrashSignal(int signal) {
+  const int saved = errno;
+  leaveTerminal(TCSANOW);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal) sigaction(signal, &gPreviousCrash[i], nullptr);
+  }
+  errno = saved;
+  // Delivered again with the earlier disposition once this handler returns.
+  raise(signal);
+}
+
+extern "C" void onTerminalResize(int) {
+  gTerminal.resized = 1;
+  wake();
+}
+
+extern "C" void onTerminalSuspend(int) {
+  const int saved = errno;
+  const bool wasActive = gTerminal.active != 0;
+  leaveTerminal(TCSANOW);
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTSTP);  // stops here until continued
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (wasActive) enterTerminal();
+  gTerminal.resumed = 1;
+  wake();
+  errno = saved;
+}
+
+extern "C" void onTerminalContinue(int) {
+  const int saved = errno;
+  // Whoever had the terminal meanwhile may have changed its modes.
+  if (gTerminal.active != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal.raw);
+  gTerminal.resumed = 1;
+  wake();
+  errno = saved;
+}
+
+extern "C" void terminalLeaveTerminalAtExit() { leaveTerminal(TCSAFLUSH); }
+
+void install(int signal, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+bool TerminalBackend::open(std::string& whyNot) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    whyNot = "standard input and output are not both a terminal";
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &gTerminal.saved) != 0) {
+    whyNot = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  gTerminal.wakeRead = pipeEnds[0];
+  gTerminal.wakeWrite = pipeEnds[1];
+
+  // The terminal's own keys (Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+V) reach the program as PC keys.
+  termios raw = gTerminal.saved;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  gTerminal.raw = raw;
+  gTerminal.stopRequested = 0;
+  gTerminal.resized = 0;
+  gTerminal.resumed = 0;
+
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    install(kCrashSignals[i], onTerminalCrashSignal, &gPreviousCrash[i]);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    install(kStopSignals[i], onTerminalStopSignal, &gPreviousStop[i]);
+  install(SIGWINCH, onTerminalResize, &gPreviousOther[0]);
+  install(SIGTSTP, onTerminalSuspend, &gPreviousOther[1]);
+  install(SIGCONT, onTerminalContinue, &gPreviousOther[2]);
+  install(SIGALRM, onTerminalStopGraceOver, &gPreviousOther[3]);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    std::atexit(terminalLeaveTerminalAtExit);
+    atExitRegistered = true;
+  }
+  enterTerminal();
+  opened_ = true;
+
+  const char* colourTerm = std::getenv("COLORTERM");
+  if (colourTerm != nullptr &&
+      (std::strstr(colourTerm, "truecolor") != nullptr || std::strstr(colourTerm, "24bit") != nullptr)) {
+    depth_ = ColourDepth::TrueColour;
+  }
+  querySize();
+  out_.reserve(256 * 1024);
+  input_.reserve(4096);
+  start_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+TerminalBackend::~TerminalBackend() {
+  if (!opened_) {
+    if (gTerminal.wakeRead >= 0) ::close(gTerminal.wakeRead);
+    if (gTerminal.wakeWrite >= 0) ::close(gTerminal.wakeWrite);
+    gTerminal.wakeRead = gTerminal.wakeWrite = -1;
+    return;
+  }
+  alarm(0);
+  leaveTerminal(TCSAFLUSH);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &gPreviousStop[i], nullptr);
+  sigaction(SIGWINCH, &gPreviousOther[0], nullptr);
+  sigaction(SIGTSTP, &gPreviousOther[1], nullptr);
+  sigaction(SIGCONT, &gPreviousOther[2], nullptr);
+  sigaction(SIGALRM, &gPreviousOther[3], nullptr);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &gPreviousCrash[i], nullptr);
+  ::close(gTerminal.wakeRead);
+  ::close(gTerminal.wakeWrite);
+  gTerminal.wakeRead = gTerminal.wakeWrite = -1;
+}
+
+std::int64_t TerminalBackend::millis() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+      .count();
+}
+
+Ticks TerminalBackend::now() { return ticksAtMillis(static_cast<std::uint64_t>(millis())); }
+
+void TerminalBackend::bell() { writeRaw("\a", 1); }
+
+void TerminalBackend::querySize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    terminalRows_ = size.ws_row;
+    terminalColumns_ = size.ws_col;
+  } else {
+    // A terminal that cannot tell its size is taken to be large enough.
+    terminalRows_ = kMaxRows;
+    terminalColumns_ = kColumns;
+  }
+}
+
+void TerminalBackend::react() {
+  if (gTerminal.stopRequested != 0) throw HostStop{4};
+  if (gTerminal.resized != 0 || gTerminal.resumed != 0) {
+    gTerminal.resized = 0;
+    gTerminal.resumed = 0;
+    querySize();
+    clearNeeded_ = true;
+    noticeShown_ = false;
+  }
+}
+
+void TerminalBackend::readInput(int timeoutMillis) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gTerminal.wakeRead, POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeoutMillis);
+  if (ready < 0) return;  // a signal: the caller reacts
+  if ((fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(gTerminal.wakeRead, drain, sizeof drain) > 0) {
+    }
+  }
+  if ((fds[0].revents & POLLIN) != 0) {
+    char bytes[4096];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      input_.append(bytes, static_cast<std::size_t>(n));
+      inputArrivedMillis_ = millis();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      throw HostStop{4};  // the terminal is gone
+    }
+  } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw HostStop{4};
+  }
+  decodeInput(false);
+}
+
+void TerminalBackend::decodeInput(bool nothingFollows) {
+  std::size_t used = 0;
+  while (used < input_.size()) {
+    const InputStep step = decodeTerminalInput(std::string_view(input_).substr(used), nothingFollows);
+    if (step.status == InputStep::NeedMore || step.consumed == 0) break;
+    if (step.status == InputStep::Key) pending_.push(step.key);
+    used += step.consumed;
+  }
+  input_.erase(0, used);
+}
+
+int TerminalBackend::inputTimeout() const {
+  if (input_.empty()) return -1;
+  const std::int64_t left = inputArrivedMillis_ + kLoneEscMillis - millis();
+  return static_cast<int>(std::max<std::int64_t>(0, left));
+}
+
+bool TerminalBackend::fits(const ScreenMemory& screen) const {
+  return terminalColumns_ >= kColumns && terminalRows_ >= screen.rows();
+}
+
+void TerminalBackend::drawNotice(const ScreenMemory& screen) {
+  const std::string lines[] = {
+      "Tesorivo: il terminale è troppo piccolo.",
+      "Servono " + std::to_string(kColumns) + " x " + std::to_string(screen.rows()) +
+          " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_) +
+          ".",
+      "Ingrandisci la finestra: il programma attende.",
+      "",
+      "The terminal is too small: Tesorivo needs " + std::to_string(kColumns) + " x " +
+          std::to_string(screen.rows()) + ".",
+  };
+  out_.clear();
+  out_ += "\x1b[0m\x1b[2J\x1b[?25l";
+  int row = 1;
+  for (const std::string& line : lines) {
+    if (row > terminalRows_) break;
+    out_ += "\x1b[" + std::to_string(row) + ";1H";
+    out_.append(line, 0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(terminalColumns_)));
+    ++row;
+  }
+  send(out_);
+  noticeShown_ = true;
+  clearNeeded_ = true;
+}
+
+void TerminalBackend::waitUntilFits(const ScreenMemory& screen) {
+  // The program stands still meanwhile; keys typed now wait in pending_ and lose nothing.
+  while (!fits(screen)) {
+    if (!noticeShown_) drawNotice(screen);
+    readInput(inputTimeout());
+    if (inputTimeout() == 0) decodeInput(true);
+    react();
+  }
+}
+
+bool TerminalBackend::stale(const ScreenMemory& screen, const DisplayHints& hints) const {
+  return clearNeeded_ || screen.generation() != drawnGeneration_ || screen.setup() != drawnSetup_ ||
+         hints.editing != drawnHints_.editing ||
+         (hints.editing &&
+          (hints.cursorRow != drawnHints_.cursorRow || hints.cursorColumn != drawnHints_.cursorColumn));
+}
+
+void TerminalBackend::draw(const ScreenMemory& screen, const DisplayHints& hints) {
+  out_.clear();
+  out_ += "\x1b[?2026h\x1b[?25l";  // one update at a time where the terminal can
+  if (clearNeeded_ || screen.setup() != drawnSetup_) {
+    out_ += "\x1b[0;40m\x1b[2J";
+    shown_.forget(screen.rows());
+    clearNeeded_ = false;
+  }
+  fillGridFromCells(screen, wanted_);
+  if (screen.isGraphics()) pixels_.render(screen, wanted_);
+  appendGridDiff(shown_, wanted_, depth_, out_);
+  if (hints.editing) {
+    const int row = std::clamp(hints.cursorRow, 1, screen.rows());
+    const int column = std::clamp(hints.cursorColumn, 1, kColumns);
+    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h";
+  }
+  out_ += "\x1b[?2026l";
+  send(out_);
+  shown_ = wanted_;
+  drawnGeneration_ = screen.generation();
+  drawnSetup_ = screen.setup();
+  drawnHints_ = hints;
+  lastDrawMillis_ = millis();
+}
+
+void TerminalBackend::send(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t length = bytes.size();
+  while (length > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (gTerminal.stopRequested != 0) throw HostStop{4};
+      if (errno == EAGAIN) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&out, 1, 100);
+      }
+    } else {
+      throw HostStop{4};  // the terminal is gone
+    }
+  }
+}
+
+void TerminalBackend::service(const ScreenMemory& screen, const DisplayHints& hints, KeyboardQueue& keys,
+                              WaitKind kind, Ticks deadline) {
+  const std::uint64_t pressedAtStart = keys.pressedCount();
+  auto step = [&](int timeout) {
+    readInput(timeout);
+    if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
+    react();
+    waitUntilFits(screen);
+    while (!pending_.empty()) keys.push(pending_.take());
+  };
+  react();
+  step(0);
+  if (stale(screen, hints) && (kind != WaitKind::Poll || millis() - lastDrawMillis_ >= kPollDrawGap)) {
+    draw(screen, hints);
+  }
+  if (kind == WaitKind::Poll) return;
+  for (;;) {
+    if (kind == WaitKind::Pause) {
+      if (keys.pressedCount() != pressedAtStart || now() >= deadline) return;
+    } else if (!keys.empty()) {
+      return;
+    }
+    int timeout = inputTimeout();
+    if (kind == WaitKind::Pause) {
+      const auto untilDeadline = static_cast<std::int64_t>(millisForTicks(deadline)) - millis();
+      const int left = static_cast<int>(std::clamp<std::int64_t>(untilDeadline, 0, 60000));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
+    step(timeout);
+    if (stale(screen, hints)) draw(screen, hints);
+  }
+}
+
+void TerminalBackend::progress(const ScreenMemory& screen, const DisplayHints& hints) {
+  react();
+  if (!fits(screen)) {
+    waitUntilFits(screen);
+  } else if (millis() - lastDrawMillis_ < kProgressDrawGap) {
+    return;
+  }
+  // Reading keys now keeps an Esc apart from what follows it.
+  readInput(0);
+  if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
+  react();
+  if (stale(screen, hints)) {
+    draw(screen, hints);
+  } else {
+    lastDrawMillis_ = millis();
+  }
+}
+
+void TerminalBackend::finish(const ScreenMemory& screen) {
+  if (fits(screen) && stale(screen, DisplayHints{})) {
+    try {
+      draw(screen, DisplayHints{});
+    } catch (const HostStop&) {
+      // the terminal went away: nothing left to show
+    }
+  }
+}
+
+std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot) {
+  auto backend = std::make_unique<TerminalBackend>();
+  if (!backend->open(whyNot)) return nullptr;
+  return backend;
+}
+
+}  // namespace tesorivo
