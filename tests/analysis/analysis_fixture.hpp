@@ -1,0 +1,80 @@
+#pragma once
+// An in-process Program on the 640x480 screen for the comparison screens, with a book built from
+// the terms the yield model reads.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.hpp"
+#include "app/screens.hpp"
+#include "support/test_support.hpp"
+
+namespace tesorivo::analysis_test {
+
+inline const KeyText kEscKey(1, key::kEsc);
+inline const KeyText kEnterKey(1, key::kEnter);
+
+struct Terms {
+  double credit = 0;
+  double debit = 0;
+  double fixed = 0;
+  double free = 0;
+  double cost = 0;
+};
+
+template <class BackendType = test::ScriptedBackend>
+struct ScreenRig {
+  explicit ScreenRig(std::vector<KeyText> keys,
+                     test::ScriptedBackend::Delivery delivery = test::ScriptedBackend::Delivery::atWaits)
+      : backend(std::move(keys), delivery) {
+    if (delivery == test::ScriptedBackend::Delivery::typeAhead) backend.typeInto(machine.keys());
+    program.colourBase = 3;
+    program.console.setScreen(ScreenSetup::Graphics640x480);
+    program.book.lastBankNameIndex = -1;
+    program.book.lastAccountNameIndex = -1;
+    program.book.lastRecordIndex = -1;
+  }
+
+  // Appends a record named "Banca <n>", "Conto <n>" with n its number in the book.
+  void add(const Terms& t, double flag = 0) {
+    AccountBook& book = program.book;
+    const int i = book.lastRecord() + 1;
+    const std::string number = std::to_string(i + 1);
+    AccountRecord& r = book.records[static_cast<std::size_t>(i)];
+    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, "Banca " + number);
+    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, "Conto " + number);
+    r[creditRate] = t.credit;
+    r[debitRate] = t.debit;
+    r[fixedCharges] = t.fixed;
+    r[freeOperations] = t.free;
+    r[costPerOperation] = t.cost;
+    book.selectionFlags[static_cast<std::size_t>(i)] = flag;
+    book.lastRecordIndex = i;
+  }
+  void addRecords(int count) {
+    for (int i = 0; i < count; ++i) add({1, 10, 1000.0 * i, 10, 100});
+  }
+  void setProfile(double declaredOperations, double averageBalance) {
+    program.profile = {declaredOperations, averageBalance, std::floor(declaredOperations / 100),
+                       std::floor(averageBalance / 100)};
+  }
+
+  std::string row(int r) const { return test::screenRow(machine.screen(), r); }
+  std::string colours(int r) const { return test::screenColours(machine.screen(), r); }
+
+  BackendType backend;
+  Machine machine{backend};
+  DriveC drive{"/nonexistent-drive"};
+  Program program{machine, drive};
+};
+
+// The screen memory is large: keep rigs off the stack.
+template <class BackendType = test::ScriptedBackend>
+std::unique_ptr<ScreenRig<BackendType>> makeRig(
+    std::vector<KeyText> keys,
+    test::ScriptedBackend::Delivery delivery = test::ScriptedBackend::Delivery::atWaits) {
+  return std::make_unique<ScreenRig<BackendType>>(std::move(keys), delivery);
+}
+
+}  // namespace tesorivo::analysis_test
