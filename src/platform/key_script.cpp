@@ -144,7 +144,12 @@ std::string describe(const KeyScriptError& error) {
 
 std::string keyScriptText(const KeyText& key) {
   for (const NamedKey& named : namedKeys()) {
-    if (named.key == key) return "{" + std::string(named.name) + "}";
+    if (named.key == key) {
+      std::string text = "{";
+      text += named.name;
+      text += '}';
+      return text;
+    }
   }
   if (key == "{") return "{{";
   if (key.size() == 1) {
@@ -153,7 +158,10 @@ std::string keyScriptText(const KeyText& key) {
     return out;
   }
   std::string out = "{?";
-  for (char c : key) out += " " + std::to_string(static_cast<std::uint8_t>(c));
+  for (char c : key) {
+    out += ' ';
+    out += std::to_string(static_cast<std::uint8_t>(c));
+  }
   return out + "}";
 }
 

@@ -21,6 +21,9 @@ void ScreenMemory::clear() {
 
 void ScreenMemory::putCharacter(int row, int column, std::uint8_t character, std::uint8_t colour) {
   const std::size_t at = index(row, column);
+  // The same character over itself, with nothing drawn over it since, changes no pixel: the
+  // progress figures rewrite the same text thousands of times.
+  if (cells_[at].character == character && cells_[at].colour == colour && drawnOver_[at] == 0) return;
   cells_[at] = Cell{character, colour};
   drawnOver_[at] = 0;
   ++generation_;
