@@ -21,9 +21,17 @@ void markGridWinners(Program& program, double gridStep) {
   AccountBook& book = program.book;
   // With nothing compared the model names no winner, so an empty book gets no mark.
   const bool anyCompared = comparison.lastComparedIndex >= 0;
+  // The figure depends on the balance factor alone: format it once per column, write it at every point.
+  double shownFor = 0;
+  std::string figure;
   forEachGridPoint(gridStep, [&](double balanceFactor, double operationsFactor) {
+    if (figure.empty() || balanceFactor != shownFor) {
+      const PictureValue value = ((balanceFactor + 201) / 401) * 100;
+      figure = applyPicture("###.## %", std::span<const PictureValue>(&value, 1));
+      shownFor = balanceFactor;
+    }
     console.placeCursor(1, 65);
-    console.writeWithPicture("###.## %", {((balanceFactor + 201) / 401) * 100}, true);
+    console.writePictureText(figure, true);
     const BestOfScenario best =
         bestOfScenario(comparison, book, program.profile, balanceFactor, operationsFactor);
     const int winner = roundedIndex(best.bestIndex);

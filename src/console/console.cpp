@@ -100,7 +100,10 @@ void Console::writeTab(int column) {
 }
 
 void Console::writeWithPicture(std::string_view picture, std::span<const PictureValue> values, bool lineEnd) {
-  const std::string text = applyPicture(picture, values);
+  writePictureText(applyPicture(picture, values), lineEnd);
+}
+
+void Console::writePictureText(std::string_view text, bool lineEnd) {
   for (char c : text) putCharacter(static_cast<std::uint8_t>(c));
   if (lineEnd) lineFeed();
   machine_.progress();

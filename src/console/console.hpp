@@ -30,6 +30,8 @@ class Console {
   void writeWithPicture(std::string_view picture, std::initializer_list<PictureValue> values, bool lineEnd) {
     writeWithPicture(picture, std::span<const PictureValue>(values.begin(), values.size()), lineEnd);
   }
+  // Writes a text made by applyPicture as writeWithPicture does: no fit rule.
+  void writePictureText(std::string_view text, bool lineEnd);
   std::string promptText(std::string_view prompt);
   double promptNumber(std::string_view prompt);
   KeyText pollKey();
