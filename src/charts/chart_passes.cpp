@@ -13,18 +13,28 @@ namespace {
 constexpr int kGridColumns = 2 * kMaxBalanceFactor + 1;
 constexpr int kGridRows = kMaxOperationsFactor + 1;
 
-// What one grid point draws, exactly as handed to the primitives. Every pass's points lie on the
-// finest grid and the model does not change during the drawing, so a point met again (by a finer
-// pass, and the last four passes share one grid) draws from here instead of asking the model again.
+// What one grid point draws. Every pass's points lie on the finest grid and the model does not
+// change during the drawing, so a point met again (in a finer pass; the last four passes share one
+// grid) draws from here instead of asking the model again. The pixels are kept as the primitives
+// round them, which the primitives then take unchanged: 8 bytes a point keep the table small
+// beside the screen in the cache.
 struct PointDrawing {
-  float plotY = 0;  // the advantage plot's row
-  float viewX = 0;  // the 3-D view's pixel
-  float viewY = 0;
-  std::int8_t colour = 0;      // c
-  std::int8_t viewColour = 0;  // c + 8m
-  bool hasHeight = false;      // the advantage is a number other than 0: the plot and the view draw
-  bool known = false;
+  static constexpr std::int16_t kUnknown = -2;
+  static constexpr std::int16_t kNoPixel = -1;  // off the screen, or no height to draw
+
+  std::int16_t plotY = kUnknown;  // the advantage plot's row
+  std::int16_t viewX = kNoPixel;  // the 3-D view's pixel
+  std::int16_t viewY = kNoPixel;
+  std::uint8_t colour = 0;      // c
+  std::uint8_t viewColour = 0;  // c + 8m, in its low 8 bits as the primitives read colours
 };
+
+// The pixel the primitives draw for a coordinate along an axis of the given size, or kNoPixel.
+std::int16_t pixelOf(float value, int size) {
+  int pixel = 0;
+  return primitives_detail::screenPixelOf(value, size, pixel) ? static_cast<std::int16_t>(pixel)
+                                                              : PointDrawing::kNoPixel;
+}
 
 // Scratch for one drawing, cleared at its start; static so that the passes allocate nothing.
 std::array<PointDrawing, kGridColumns * kGridRows> drawings;
@@ -75,21 +85,20 @@ PointDrawing evaluate(Program& program, const Column& column, int operations) {
   // Only the best record and its advantage over the mean are drawn: no need to rank the rest.
   const BestOfScenario best = bestOfScenario(program.comparison, program.book, program.profile, bf, of);
   PointDrawing point;
-  point.known = true;
   const int c = program.colourBase + roundedIndex(best.bestIndex) + 1;
-  point.colour = static_cast<std::int8_t>(c);
+  point.colour = static_cast<std::uint8_t>(c);
+  point.plotY = PointDrawing::kNoPixel;
   const double logAdvantage = std::log(std::fabs(best.relativeYield));
   // No advantage at all (or none that is a number) has no height: only the map shows the point.
-  point.hasHeight = std::isfinite(logAdvantage);
-  if (point.hasHeight) {
-    point.plotY = static_cast<float>(280 - logAdvantage * 9);
+  if (std::isfinite(logAdvantage)) {
+    point.plotY = pixelOf(static_cast<float>(280 - logAdvantage * 9), kPixelHeight);
     const double x = column.depthX + of * kDepthOperations * column.sinA + 520;
     const double y = column.depthY + column.cosA * of * kDepthOperations + 200 + logAdvantage * 9;
-    point.viewX = static_cast<float>(x);
-    point.viewY = static_cast<float>(y);
+    point.viewX = pixelOf(static_cast<float>(x), kPixelWidth);
+    point.viewY = pixelOf(static_cast<float>(y), kPixelHeight);
     // The checkerboard: -1, 0 or 1 with the sign of bf + of.
     const int m = (column.balance + operations) % 2;
-    point.viewColour = static_cast<std::int8_t>(c + 8 * m);
+    point.viewColour = static_cast<std::uint8_t>(c + 8 * m);
   }
   return point;
 }
@@ -109,12 +118,10 @@ void drawColumn(Program& program, ScreenMemory& screen, const ChartPass& pass, i
   int operations = r;
   for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
     PointDrawing& point = drawingAt(balance, operations);
-    if (!point.known) point = evaluate(program, column, operations);
+    if (point.plotY == PointDrawing::kUnknown) point = evaluate(program, column, operations);
     // The advantage pixel, the 3-D pixel, then the square over them.
-    if (point.hasHeight) {
-      setPixel(screen, column.plotX, point.plotY, point.colour);
-      setPixel(screen, point.viewX, point.viewY, point.viewColour);
-    }
+    setPixel(screen, column.plotX, point.plotY, point.colour);
+    setPixel(screen, point.viewX, point.viewY, point.viewColour);
     const double of = operations;
     fillBox(screen, boxLeft, static_cast<float>(200 - r + of), boxRight, static_cast<float>(of + 200 + r),
             point.colour);

@@ -1,40 +1,18 @@
 #include "charts/primitives.hpp"
 
 #include <algorithm>
-#include <cfloat>
-#include <cstdint>
 
 namespace tesorivo {
 
 namespace {
 
-// Adding and taking away 1.5 * 2^23 rounds a float below 2^22 in size to a whole number, halves to
-// even, as nearbyint does in the default rounding mode; it saves a library call per coordinate.
-static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float");
-constexpr float kRoundingShift = 12582912.0f;
-float roundedToEven(float value) { return (value + kRoundingShift) - kRoundingShift; }
-
 // The pixel a coordinate falls on: nearest whole number, halves to even. NaN, infinities and
 // positions beyond the 16-bit range give nothing, so no out-of-range conversion can happen.
 bool pixelOf(float value, int& pixel) {
   if (!(value > -32769.0f && value < 32768.0f)) return false;
-  const float rounded = roundedToEven(value);
+  const float rounded = primitives_detail::roundedToEven(value);
   if (rounded < -32768.0f || rounded > 32767.0f) return false;
   pixel = static_cast<int>(rounded);
-  return true;
-}
-
-// Only the low 8 bits of a colour count; everything past the palette draws white.
-std::uint8_t paletteColour(int colour) {
-  const auto low = static_cast<std::uint8_t>(colour);
-  return low > 15 ? std::uint8_t{15} : low;
-}
-
-// The pixel of a coordinate along an axis of the given size, when it falls on the screen: only
-// -0.5 up to size - 0.5, the half excluded, rounds into 0 to size - 1.
-bool screenPixelOf(float value, int size, int& pixel) {
-  if (!(value >= -0.5f && value < static_cast<float>(size) - 0.5f)) return false;
-  pixel = static_cast<int>(roundedToEven(value));
   return true;
 }
 
@@ -46,22 +24,9 @@ void plot(ScreenMemory& screen, long long x, long long y, std::uint8_t colour) {
 
 }  // namespace
 
-// The text set-ups have no pixels to draw on: the primitives leave them alone.
-void setPixel(ScreenMemory& screen, float x, float y, int colour) {
+void primitives_detail::fillLargerBox(ScreenMemory& screen, float x1, float y1, float x2, float y2,
+                                      int colour) {
   if (!screen.isGraphics()) return;
-  int px = 0;
-  int py = 0;
-  if (!screenPixelOf(x, kPixelWidth, px) || !screenPixelOf(y, kPixelHeight, py)) return;
-  screen.setPixel(px, py, paletteColour(colour));
-}
-
-void fillBox(ScreenMemory& screen, float x1, float y1, float x2, float y2, int colour) {
-  if (!screen.isGraphics()) return;
-  // The finest passes fill single pixels by the hundred thousand: a box of one point is that pixel.
-  if (x1 == x2 && y1 == y2) {
-    setPixel(screen, x1, y1, colour);
-    return;
-  }
   int ax = 0, ay = 0, bx = 0, by = 0;
   if (!pixelOf(x1, ax) || !pixelOf(y1, ay) || !pixelOf(x2, bx) || !pixelOf(y2, by)) return;
   int left = std::min(ax, bx);
@@ -81,7 +46,7 @@ void drawCircle(ScreenMemory& screen, int cx, int cy, float radius, int colour) 
   int r = 0;
   // A negative radius has no circle.
   if (!pixelOf(radius, r) || r < 0) return;
-  const std::uint8_t c = paletteColour(colour);
+  const std::uint8_t c = primitives_detail::paletteColour(colour);
   // Wide enough that a centre anywhere in int range plus the radius cannot overflow.
   const long long x0 = cx;
   const long long y0 = cy;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -55,6 +57,30 @@ TEST_F(PrimitivesTest, SetPixelRoundsToNearestWithHalvesToEven) {
     setPixel(*screen, c.x, c.y, 9);
     EXPECT_EQ(litPixels(), std::set<Pixel>{c.expected}) << c.x << ", " << c.y;
     EXPECT_EQ(screen->pixel(c.expected.first, c.expected.second), 9);
+  }
+}
+
+// Every coordinate lands where nearbyint puts it, for setPixel and for the corners of a box.
+TEST_F(PrimitivesTest, RoundingAgreesWithNearbyintAcrossTheScreen) {
+  std::vector<float> values;
+  for (int k = -8; k <= 4 * 642; ++k) values.push_back(static_cast<float>(k) / 4);
+  std::mt19937 random(2001);
+  std::uniform_real_distribution<float> anywhere(-3.0f, 643.0f);
+  for (int i = 0; i < 3000; ++i) values.push_back(anywhere(random));
+  for (float v : values) {
+    const int expected = static_cast<int>(std::nearbyint(v));
+    setPixel(*screen, 5, v, 9);
+    for (int p = std::max(expected - 2, 0); p <= std::min(expected + 2, 479); ++p) {
+      ASSERT_EQ(screen->pixel(5, p), p == expected ? 9 : 0) << v;
+      screen->setPixel(5, p, 0);
+    }
+    fillBox(*screen, v, 7, v, 8, 9);
+    for (int p = std::max(expected - 2, 0); p <= std::min(expected + 2, 639); ++p) {
+      ASSERT_EQ(screen->pixel(p, 7), p == expected ? 9 : 0) << v;
+      ASSERT_EQ(screen->pixel(p, 8), p == expected ? 9 : 0) << v;
+      screen->setPixel(p, 7, 0);
+      screen->setPixel(p, 8, 0);
+    }
   }
 }
 

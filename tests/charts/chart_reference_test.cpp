@@ -1,0 +1,178 @@
+// The passes against their plain evaluation: every grid point ranked in full with rankScenario, every
+// coordinate computed afresh, the primitives called in the described order. The screen and the
+// model's tables must come out the same, bit for bit, wherever ESC stops the drawing.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "charts/chart_fixture.hpp"
+#include "charts/primitives.hpp"
+
+namespace tesorivo::chart_test {
+namespace {
+
+// Draws the passes as described, onto the screen and with the comparison given, stopping where ESC
+// would be found by poll number escAtPoll.
+void plainPasses(ScreenMemory& screen, Comparison& comparison, const AccountBook& book,
+                 const UsageProfile& profile, int colourBase, int escAtPoll) {
+  comparison.parameters = {1, 0.27000001072883606, 0, 0};
+  int polls = 0;
+  for (int p = 9; p >= -7; p -= 2) {
+    const double r = p >= 0 ? p : 0;
+    const double s = 2 * r + 1;
+    for (double bf = -200 + r; bf <= 200; bf += s) {
+      if (++polls == escAtPoll) return;
+      const double a = bf * 0.00039999998989515007 + 0.6000000238418579;
+      for (double of = r; of <= 250; of += s) {
+        rankScenario(comparison, book, profile, bf, of);
+        const int c = colourBase + static_cast<int>(comparison.bestIndex) + 1;
+        const double v = comparison.ranking[0].relativeYield;
+        const double L = std::log(std::fabs(v));
+        if (v != 0 && std::isfinite(L)) {
+          setPixel(screen, static_cast<float>(bf + 280), static_cast<float>(280 - L * 9), c);
+          const double X =
+              std::cos(a) * 0.4000000059604645 * bf + of * 0.6000000238418579 * std::sin(a) + 520;
+          const double Y =
+              -bf * std::sin(a) * 0.4000000059604645 + std::cos(a) * of * 0.6000000238418579 + 200 + L * 9;
+          const int m = static_cast<int>(std::nearbyint(bf + of)) % 2;
+          setPixel(screen, static_cast<float>(X), static_cast<float>(Y), c + 8 * m);
+        }
+        fillBox(screen, static_cast<float>(280 - r + bf), static_cast<float>(200 - r + of),
+                static_cast<float>(bf + 280 + r), static_cast<float>(of + 200 + r), c);
+      }
+      if (++polls == escAtPoll) return;
+    }
+    for (int radius = 0; radius <= 30; radius += 3)
+      drawCircle(screen, 380, 325, static_cast<float>(radius), 0);
+  }
+}
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct ReferenceCase {
+  const char* name;
+  std::function<void(ChartRun&)> book;
+  int escAtPoll;  // 0: none, the drawing runs to its end
+};
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name << ", ESC at poll " << c.escAtPoll; }
+
+class ChartReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ChartReference, ScreenAndRankingMatchThePlainEvaluation) {
+  const ReferenceCase& c = GetParam();
+  // The chart's text alone, as the passes find it.
+  auto textOnly = std::make_unique<ChartRun>();
+  c.book(*textOnly);
+  textOnly->machine.keys().push(kEscKey);
+  textOnly->run();
+  auto expected = std::make_unique<ScreenMemory>(textOnly->screen());
+  Comparison expectedComparison = textOnly->program.comparison;
+  plainPasses(*expected, expectedComparison, textOnly->program.book, textOnly->program.profile, 3,
+              c.escAtPoll == 0 ? -1 : c.escAtPoll);
+
+  auto run = std::make_unique<ChartRun>();
+  c.book(*run);
+  if (c.escAtPoll != 0) {
+    run->backend.atPoll[c.escAtPoll] = kEscKey;
+  } else {
+    run->backend.atWait.push_back("q");
+  }
+  EXPECT_EQ(run->run().id, ScreenId::MainScreen);
+
+  int differences = 0;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      if (run->pixel(x, y) != expected->pixel(x, y) && ++differences <= 10) {
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << run->pixel(x, y) << " instead of "
+                      << int(expected->pixel(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  for (int row = 1; row <= 60; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      ASSERT_EQ(run->screen().cellDrawnOver(row, column), expected->cellDrawnOver(row, column))
+          << row << ", " << column;
+    }
+  }
+  const Comparison& got = run->program.comparison;
+  EXPECT_TRUE(sameBits(got.bestIndex, expectedComparison.bestIndex));
+  EXPECT_TRUE(sameBits(got.meanYield, expectedComparison.meanYield));
+  EXPECT_TRUE(sameBits(got.parameters.withholdingRate, expectedComparison.parameters.withholdingRate));
+  for (std::size_t i = 0; i < got.ranking.size(); ++i) {
+    EXPECT_TRUE(sameBits(got.ranking[i].relativeYield, expectedComparison.ranking[i].relativeYield))
+        << "row " << i;
+    EXPECT_TRUE(sameBits(got.ranking[i].recordIndex, expectedComparison.ranking[i].recordIndex))
+        << "row " << i;
+  }
+}
+
+void realisticBook(ChartRun& run) {
+  run.setProfile(120, 8500000);
+  run.addAccount("Banca Lario", "Conto Base", 0.5, 12.5, 120000, 1500, 20);
+  run.addAccount("Cassa Rurale", "Famiglia", 1.25, 11.75, 60000, 1200, 40);
+  run.addAccount("Banca Nord", "Zero Spese", 0.25, 14, 0, 2000, 0);
+  run.addAccount("Credito Sud", "Giovani", 1, 13.5, 36000, 1000, 60);
+  run.addAccount("Banca Web", "Online", 2.5, 9.5, 24000, 0, 0);
+  run.addAccount("Popolare Est", "Classico", 0.75, 12, 96000, 800, 100);
+  run.addAccount("Banca Lago", "Premium", 1.75, 10.25, 240000, 0, 0);
+  run.addAccount("Cassa Valle", "Risparmio", 2, 15, 48000, 2500, 30);
+  run.addAccount("Banca Monte", "Pensione", 1.5, 11, 30000, 1300, 80);
+  run.addAccount("Credito Mare", "Libero", 0.1, 9, 150000, 500, 150);
+  run.addAccount("Banca Fiume", "Impresa", 3, 16.5, 180000, 1800, 50);
+  run.addAccount("Cassa Borgo", "Semplice", 0.9, 13, 72000, 1100, 25);
+  run.program.comparison.lastComparedIndex = 11;
+}
+
+// Equal records tie everywhere; slots past the book are all zero; the balance is negative.
+void tiesAndEmptySlots(ChartRun& run) {
+  run.setProfile(340, -2750000);
+  run.addAccount("Banca Uno", "Gemello", 1, 10, 5000, 300, 50);
+  run.addAccount("Banca Due", "Gemello", 1, 10, 5000, 300, 50);
+  run.addAccount("Banca Tre", "Diverso", 0, 0, 0, 0, 0);
+  run.addAccount("Banca Quattro", "Caro", 3, 25, 90000, 2000, 0);
+  run.program.comparison.lastComparedIndex = 6.5;
+}
+
+// Yields too large for a double: infinities, and relative yields that are not numbers.
+void hugeValues(ChartRun& run) {
+  run.setProfile(1e300, 1e300);
+  run.addAccount("Banca Grande", "Infinito", 1e308, 1e308, 0, 1e308, 0);
+  run.addAccount("Banca Piccola", "Nulla", 0, 0, 0, 0, 0);
+  run.addAccount("Banca Meno", "Negativa", -1e308, -1e308, -1e308, -1e308, 0);
+  run.program.comparison.lastComparedIndex = 2;
+}
+
+// Declared values of zero: every record pays its fixed charges alone, some nothing at all.
+void nothingDeclared(ChartRun& run) {
+  run.setProfile(0, 0);
+  run.addAccount("Banca Zero", "Gratis", 2, 9, 0, 0, 0);
+  run.addAccount("Banca Zero", "Anche", 3, 8, 0, 100, 0);
+  run.addAccount("Banca Spese", "Fisso", 0, 0, 1000, 0, 0);
+  run.program.comparison.lastComparedIndex = 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, ChartReference,
+                         ::testing::Values(ReferenceCase{"realistic", realisticBook, 0},
+                                           ReferenceCase{"realistic", realisticBook, 1},
+                                           ReferenceCase{"realistic", realisticBook, 2},
+                                           ReferenceCase{"realistic", realisticBook, 301},
+                                           ReferenceCase{"realistic", realisticBook, 2 * 1075 + 1},
+                                           ReferenceCase{"realistic", realisticBook, 2 * 1075 + 200},
+                                           ReferenceCase{"ties and empty slots", tiesAndEmptySlots, 0},
+                                           ReferenceCase{"huge values", hugeValues, 0},
+                                           ReferenceCase{"nothing declared", nothingDeclared, 0},
+                                           ReferenceCase{"nothing declared", nothingDeclared,
+                                                         2 * 1476 + 57}));
+
+}  // namespace
+}  // namespace tesorivo::chart_test
