@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The terminal backend in tmux, typed at with send-keys as a user would:
+#  1. at 80x60, from start-up to the main screen, Ctrl+C ignored there, then Esc on its own and the
+#     exit question's S: status 0, and the terminal is back out of the alternate screen;
+#  2. in an 80x24 terminal the notice asks for a larger one and the program waits; enlarged, it
+#     goes on; SIGTERM then ends it with 4 and the terminal is back as it was;
+#  3. a crash signal still gives the terminal back.
+# Usage: terminal_test.sh TESORIVO
+set -euo pipefail
+exe=$(realpath "$1")
+
+command -v tmux >/dev/null || { echo "terminal test: tmux is missing (Debian: tmux)" >&2; exit 1; }
+
+tmp_root=${TESORIVO_TEST_TMP:-/tmp}
+mkdir -p "$tmp_root"
+work=$(mktemp -d "$tmp_root/terminal.XXXXXX")
+socket="tesorivo-test-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "terminal test: kept $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "terminal test: $*" >&2
+  if tmux_ has-session -t run 2>/dev/null; then
+    echo "--- the pane shows:" >&2
+    tmux_ capture-pane -p -t run >&2 || true
+  fi
+  exit 1
+}
+
+screen_text() { tmux_ capture-pane -p -t run; }
+shows() { screen_text | grep -qF -- "$1"; }
+# Polls the pane for a text for at most the given seconds.
+wait_for() {
+  local text=$1 tries=$(($2 * 10))
+  while ! shows "$text"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "waited in vain for \"$text\""
+    sleep 0.1
+  done
+}
+pane() { tmux_ display-message -p -t run "#{$1}"; }
+running() { [ ! -s "$work/status" ]; }
+# Sets status to how the program ended.
+wait_for_end() {
+  local tries=$(($1 * 10))
+  while running; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the program did not end"
+    sleep 0.1
+  done
+  status=$(cat "$work/status")
+  local tries_modes=50
+  while [ ! -s "$work/modes-after" ] && [ "$tries_modes" -gt 0 ]; do
+    tries_modes=$((tries_modes - 1))
+    sleep 0.1
+  done
+}
+# The terminal is back as it was: its modes, the normal screen, a visible cursor.
+check_restored() {
+  cmp -s "$work/modes-before" "$work/modes-after" ||
+    fail "$1: the terminal's modes were not restored: $(diff "$work/modes-before" "$work/modes-after")"
+  [ "$(pane alternate_on)" = 0 ] || fail "$1: the terminal was left in the alternate screen"
+  [ "$(pane cursor_flag)" = 1 ] || fail "$1: the cursor was left hidden"
+}
+program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | head -n1 | tr -d ' '; }
+
+write_book() {
+  mkdir -p "$1/QUIRVAL"
+  printf '%s\r\n' " 2 " " 2 " " 2 " "" "BANCA UNO" "BANCA DUE" "" "BASE" "ORO" \
+    " 1 " " 1 " " 1.5 " " 12 " " 120000 " " 50 " " 1500 " \
+    " 2 " " 2 " " 2.25 " " 10.5 " " 240000 " " 150 " " 1000 " \
+    " 1 " " 2 " " 1 " " 13.5 " " 60000 " " 80 " " 1200 " >"$1/QUIRVAL/QUIRVAL.NLS"
+}
+
+start() {  # columns rows drive [environment...]
+  local columns=$1 rows=$2 drive=$3
+  shift 3
+  tmux_ kill-session -t run 2>/dev/null || true
+  rm -f "$work/status" "$work/modes-before" "$work/modes-after"
+  # The shell stays after the program ends, so the state the terminal was left in can be read.
+  tmux_ new-session -d -s run -x "$columns" -y "$rows" \
+    "stty -g >'$work/modes-before'; env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
+}
+
+# --- 1. start-up to the main screen and out through the exit question -------------------------
+write_book "$work/one"
+cp "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before"
+start 80 60 "$work/one"
+wait_for "PRESENTANO:" 10
+shows "┌──┐" || fail "the title's box drawing is not shown as such"
+wait_for "Premi un tasto." 10
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+tmux_ send-keys -t run -l 100
+tmux_ send-keys -t run Enter
+wait_for "Quale sarà la giacenza media probabile?" 5
+tmux_ send-keys -t run -l 5000000
+tmux_ send-keys -t run Enter
+wait_for "Inserisci: VIA" 10
+[ "$(screen_text | sed -n 5p)" = "0  2 BANCA DUE    ORO           2.2500 %   10.5000 %  L. 240000 L.  1000 n.  150" ] ||
+  fail "row 5 of the main screen is not record 2"
+[ "$(screen_text | sed -n 58p)" = "Inserisci: VIA" ] || fail "the command line is not on row 58"
+# Ctrl+C reaches the main screen as an ignored key, not as a signal.
+tmux_ send-keys -t run C-c
+sleep 0.5
+running || fail "Ctrl+C ended the program"
+shows "Inserisci: VIA" || fail "Ctrl+C changed the main screen"
+# Esc on its own: the program must tell it from the start of a key's sequence.
+tmux_ send-keys -t run Escape
+wait_for "Tesorivo. Vuoi davvero terminare? (S/N)" 5
+sleep 0.2
+tmux_ send-keys -t run S
+wait_for_end 10
+[ "$status" = 0 ] || fail "S ended the run with status $status: $(cat "$work/stderr")"
+check_restored "after the exit question"
+cmp -s "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "the account file changed"
+
+# --- 2. too small a terminal; then SIGTERM ---------------------------------------------------
+write_book "$work/two"
+start 80 24 "$work/two" COLORTERM=truecolor
+wait_for "Ingrandisci la finestra: il programma attende." 10
+shows "Servono 80 x 43 caratteri, ora sono 80 x 24." || fail "the notice does not give the sizes"
+sleep 4  # longer than the logo's pause: the program must still be waiting
+running || fail "the program did not wait in the small terminal"
+tmux_ resize-window -t run -x 80 -y 60
+wait_for "Premi un tasto." 10
+shows "Ingrandisci" && fail "the notice stayed after the terminal was enlarged"
+kill -TERM "$(program_pid)"
+wait_for_end 10
+[ "$status" = 4 ] || fail "SIGTERM ended the run with status $status, not 4"
+check_restored "after SIGTERM"
+
+# --- 3. a crash --------------------------------------------------------------------------------
+write_book "$work/three"
+start 80 60 "$work/three"
+wait_for "PRESENTANO:" 10
+kill -SEGV "$(program_pid)"
+wait_for_end 10
+[ "$status" = 139 ] || fail "a SIGSEGV ended the run with status $status, not by the signal"
+check_restored "after a crash"
+
+echo "terminal test: passed"

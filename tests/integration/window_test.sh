@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The window backend under Xvfb, typed at with xdotool as a user would:
+#  1. the 640x480 frame read back from the X server equals the headless PNG of the same keys, PrtSc
+#     saves that same PNG and names it in the title, and closing the window ends the run with 4;
+#  2. on an Italian keyboard layout the keys for à and ù land in the account file as 133 and 151;
+#  3. SIGTERM ends a windowed run with 4 too.
+# Usage: window_test.sh TESORIVO X11_FRAME
+set -euo pipefail
+exe=$(realpath "$1")
+frame=$(realpath "$2")
+
+for tool in Xvfb xdotool setxkbmap cmp; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (Debian: xvfb, xdotool, x11-xkb-utils)" >&2; exit 1; }
+done
+
+tmp_root=${TESORIVO_TEST_TMP:-/tmp}
+mkdir -p "$tmp_root"
+work=$(mktemp -d "$tmp_root/window.XXXXXX")
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "window test: kept $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window test: $*" >&2
+  exit 1
+}
+
+# Polls a condition (a command) for at most the given seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ! "$@" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# A three-account book, as the program writes it (CR LF after every line).
+write_book() {
+  mkdir -p "$1/QUIRVAL"
+  printf '%s\r\n' " 2 " " 2 " " 2 " "" "BANCA UNO" "BANCA DUE" "" "BASE" "ORO" \
+    " 1 " " 1 " " 1.5 " " 12 " " 120000 " " 50 " " 1500 " \
+    " 2 " " 2 " " 2.25 " " 10.5 " " 240000 " " 150 " " 1000 " \
+    " 1 " " 2 " " 1 " " 13.5 " " 60000 " " 80 " " 1200 " >"$1/QUIRVAL/QUIRVAL.NLS"
+}
+
+# Xvfb picks a free display itself and tells its number on a file descriptor.
+exec 3>"$work/display"
+# -noreset: the server would forget the keyboard layout whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/xdg"
+
+window_id=
+find_window() {
+  window_id=$(xdotool search --name '^Tesorivo' 2>/dev/null | head -n1)
+  [ -n "$window_id" ]
+}
+start_window() {  # folder-for-PrtSc drive-c [options...]
+  local folder=$1 drive=$2
+  shift 2
+  (cd "$folder" && exec "$exe" --drive-c="$drive" "$@") >"$folder/program.log" 2>&1 &
+  program_pid=$!
+  wait_until 20 find_window || fail "no window appeared: $(cat "$folder/program.log")"
+  xdotool mousemove --window "$window_id" 20 20
+  xdotool windowfocus --sync "$window_id"
+}
+# Sets status to how the program ended.
+wait_for_program() {
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+}
+start_up_keys() {  # any key at "Premi un tasto.", then the usage profile
+  xdotool key --delay 30 x
+  xdotool type --delay 30 100
+  xdotool key Return
+  xdotool type --delay 30 5000000
+  xdotool key Return
+}
+
+# --- 1. the frame of the main screen, PrtSc, closing the window -------------------------------
+mkdir -p "$work/headless" "$work/one"
+write_book "$work/headless/C"
+write_book "$work/one/C"
+cp "$work/one/C/QUIRVAL/QUIRVAL.NLS" "$work/book-before"
+printf 'x100{ENTER}5000000{ENTER}' >"$work/keys"
+status=0
+"$exe" --display=headless --drive-c="$work/headless/C" --keys="$work/keys" \
+  --screenshot="$work/expected.png" 2>"$work/headless.log" || status=$?
+[ "$status" = 3 ] || fail "the headless run ended with $status: $(cat "$work/headless.log")"
+
+start_window "$work/one" "$work/one/C" --display=window --scale=1
+start_up_keys
+"$frame" expect "$window_id" "$work/expected.png" 30 "$work/window.png" ||
+  fail "the window does not show the headless frame (see $work/window.png)"
+
+xdotool key Print
+shot() { ls "$work/one"/tesorivo-*.png >/dev/null 2>&1; }
+wait_until 10 shot || fail "PrtSc saved no PNG"
+saved=$(ls "$work/one"/tesorivo-*.png | head -n1)
+cmp -s "$saved" "$work/expected.png" || fail "PrtSc's PNG differs from the headless one"
+title_names_it() { xdotool getwindowname "$window_id" | grep -qF "$saved"; }
+wait_until 5 title_names_it || fail "the title does not name $saved: $(xdotool getwindowname "$window_id")"
+# The frame is still the program's: the host key reached nothing.
+"$frame" expect "$window_id" "$work/expected.png" 5 "$work/window.png" || fail "PrtSc changed the screen"
+
+"$frame" close "$window_id"
+wait_for_program
+[ "$status" = 4 ] || fail "closing the window ended the run with $status, not 4"
+cmp -s "$work/one/C/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "closing the window changed the account file"
+
+# --- 2. an Italian keyboard: à and ù into a bank name ----------------------------------------
+setxkbmap -layout it || fail "setxkbmap it failed"
+mkdir -p "$work/two"
+write_book "$work/two/C"
+# No --display: on a desktop the program picks the window by itself.
+start_window "$work/two" "$work/two/C"
+start_up_keys
+xdotool type --delay 30 01i
+xdotool key Return
+# "città più" by the keys of an Italian keyboard: keycode 48 is à there, keycode 51 is ù.
+xdotool key --delay 30 c i t t 48 space p i 51 Return
+xdotool type --delay 30 conto
+xdotool key Return
+for answer in 1 2 1000 10 50; do
+  xdotool type --delay 30 "$answer"
+  xdotool key Return
+done
+book="$work/two/C/QUIRVAL/QUIRVAL.NLS"
+saved_name() { grep -qF "$(printf 'CITT\205 PI\227\r')" "$book"; }
+wait_until 20 saved_name || fail "the bank name did not reach the file as CITT(133) PI(151): $(od -c "$book" | head -20)"
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+xdotool key s
+wait_for_program
+[ "$status" = 0 ] || fail "the exit question's S ended the run with $status: $(cat "$work/two/program.log")"
+saved_name || fail "the bank name is gone from the file after the exit"
+
+# --- 3. SIGTERM --------------------------------------------------------------------------------
+mkdir -p "$work/three"
+write_book "$work/three/C"
+start_window "$work/three" "$work/three/C" --display=window
+kill -TERM "$program_pid"
+wait_for_program
+[ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"
+
+echo "window test: passed"
