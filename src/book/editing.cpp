@@ -57,6 +57,19 @@ void askNewName(Program& program, const NameKind& kind, int record) {
   }
 }
 
+// Both dialogues open the same way: a cleared screen in colour 11, the title on row 2 from column 20.
+AccountRecord& openDialog(Program& program, int record, std::string_view title) {
+  Console& console = program.console;
+  program.book.selectionFlags[static_cast<std::size_t>(record)] = 1;
+  console.setColour(11);
+  console.clearScreen();
+  console.writeLine("");
+  console.writeTab(20);
+  console.writeLine(title);
+  console.writeLine("");
+  return program.book.records[static_cast<std::size_t>(record)];
+}
+
 void save(Program& program) { saveAccountFile(program.drive, program.dataPath(), program.book); }
 
 }  // namespace
@@ -77,14 +90,7 @@ NextScreen insertRecord(Program& program) {
   AccountBook& book = program.book;
   book.lastRecordIndex = book.lastRecord() + 1;
   const int r = book.lastRecord();
-  AccountRecord& record = book.records[static_cast<std::size_t>(r)];
-  book.selectionFlags[static_cast<std::size_t>(r)] = 1;
-  console.setColour(11);
-  console.clearScreen();
-  console.writeLine("");
-  console.writeTab(20);
-  console.writeLine("INSERIMENTO DATI");
-  console.writeLine("");
+  AccountRecord& record = openDialog(program, r, "INSERIMENTO DATI");
   console.writeLine("");
   askNewName(program, kBank, r);
   console.writeLine("");
@@ -108,14 +114,7 @@ NextScreen modifyRecord(Program& program, int recordNumber) {
   Console& console = program.console;
   AccountBook& book = program.book;
   const int r = recordNumber - 1;
-  AccountRecord& record = book.records[static_cast<std::size_t>(r)];
-  book.selectionFlags[static_cast<std::size_t>(r)] = 1;
-  console.setColour(11);
-  console.clearScreen();
-  console.writeLine("");
-  console.writeTab(20);
-  console.writeLine("MODIFICA DATI");
-  console.writeLine("");
+  AccountRecord& record = openDialog(program, r, "MODIFICA DATI");
 
   auto showCurrent = [&](std::string_view label) {
     console.setColour(3);
