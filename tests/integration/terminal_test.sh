@@ -95,6 +95,8 @@ shows "┌──┐" || fail "the title's box drawing is not shown as such"
 wait_for "Premi un tasto." 10
 tmux_ send-keys -t run x
 wait_for "Quante operazioni farai mediamente sul c/c?" 5
+# Up sounds the line editor's bell (the terminal's BEL) and changes nothing.
+tmux_ send-keys -t run Up
 tmux_ send-keys -t run -l 100
 tmux_ send-keys -t run Enter
 wait_for "Quale sarà la giacenza media probabile?" 5

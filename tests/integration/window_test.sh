@@ -60,7 +60,7 @@ exec 3>&-
 wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
-export SDL_AUDIODRIVER=dummy
+# No SDL_AUDIODRIVER: with no sound device here the bell must just stay silent.
 export XDG_DATA_HOME="$work/xdg"
 
 window_id=
@@ -131,6 +131,8 @@ start_window "$work/two" "$work/two/C"
 start_up_keys
 xdotool type --delay 30 01i
 xdotool key Return
+# Up sounds the line editor's bell (silent without a sound device) and changes nothing.
+xdotool key Up
 # "città più" by the keys of an Italian keyboard: keycode 48 is à there, keycode 51 is ù.
 xdotool key --delay 30 c i t t 48 space p i 51 Return
 xdotool type --delay 30 conto

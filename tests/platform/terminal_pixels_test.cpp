@@ -77,5 +77,23 @@ TEST(PixelCells, TextScreensAndUntouchedPixelScreensAreLeftAlone) {
   EXPECT_TRUE(grid.cells == text.cells);
 }
 
+TEST(PixelCells, TheLinuxConsoleGetsOnlyTheBlocksOfThePcFont) {
+  ScreenMemory screen;
+  screen.reset(ScreenSetup::Graphics640x480);
+  // A quarter of a cell, a diagonal and a dot: shapes the fuller symbol set has glyphs for.
+  screen.fillRectangle(0, 0, 3, 3, 9);
+  for (int i = 0; i < 8; ++i) screen.setPixel(8 + i, i, 10);
+  screen.setPixel(20, 4, 12);
+  TermGrid grid;
+  fillGridFromCells(screen, grid);
+  PixelCells pixels(true);
+  pixels.render(screen, grid);
+  const std::u32string basic = U" █▀▄▌▐";
+  for (int column = 1; column <= 3; ++column) {
+    EXPECT_NE(basic.find(grid.at(1, column).glyph), std::u32string::npos)
+        << column << ": U+" << std::hex << static_cast<unsigned>(grid.at(1, column).glyph);
+  }
+}
+
 }  // namespace
 }  // namespace tesorivo

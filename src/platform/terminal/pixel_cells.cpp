@@ -6,15 +6,22 @@
 
 namespace tesorivo {
 
-PixelCells::PixelCells() : rgba_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * 4, 0xFF) {
+PixelCells::PixelCells(bool basicBlocks)
+    : rgba_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * 4, 0xFF) {
   symbols_ = chafa_symbol_map_new();
-  // Block elements only: every terminal font has them, and the box-drawing lines chafa could also
-  // pick turn thin plot lines into dashes. No stipples (they blur the 16 colours), nothing wide.
-  chafa_symbol_map_add_by_tags(
-      symbols_,
-      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
-  chafa_symbol_map_remove_by_tags(
-      symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_STIPPLE));
+  if (basicBlocks) {
+    for (const gunichar block : {U' ', U'█', U'▀', U'▄', U'▌', U'▐'}) {
+      chafa_symbol_map_add_by_range(symbols_, block, block);
+    }
+  } else {
+    // Block elements only: every terminal font has them, and the box-drawing lines chafa could also
+    // pick turn thin plot lines into dashes. No stipples (they blur the 16 colours), nothing wide.
+    chafa_symbol_map_add_by_tags(
+        symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
+                                               CHAFA_SYMBOL_TAG_SOLID));
+    chafa_symbol_map_remove_by_tags(
+        symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_STIPPLE));
+  }
   config_ = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config_, kColumns, kMaxRows);
   chafa_canvas_config_set_cell_geometry(config_, 8, 8);

@@ -15,7 +15,9 @@ namespace tesorivo {
 // block symbols with a foreground and a background colour each, one terminal cell per 8x8 cell.
 class PixelCells {
  public:
-  PixelCells();
+  // basicBlocks: only the half and full blocks of the PC's own font, for consoles whose font has
+  // nothing more (the Linux console).
+  explicit PixelCells(bool basicBlocks = false);
   ~PixelCells();
   PixelCells(const PixelCells&) = delete;
   PixelCells& operator=(const PixelCells&) = delete;

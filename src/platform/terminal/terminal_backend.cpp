@@ -207,6 +207,8 @@ bool TerminalBackend::open(std::string& whyNot) {
       (std::strstr(colourTerm, "truecolor") != nullptr || std::strstr(colourTerm, "24bit") != nullptr)) {
     depth_ = ColourDepth::TrueColour;
   }
+  const char* term = std::getenv("TERM");
+  pixels_ = std::make_unique<PixelCells>(term != nullptr && std::strncmp(term, "linux", 5) == 0);
   querySize();
   out_.reserve(256 * 1024);
   input_.reserve(4096);
@@ -364,7 +366,7 @@ void TerminalBackend::draw(const ScreenMemory& screen, const DisplayHints& hints
     clearNeeded_ = false;
   }
   fillGridFromCells(screen, wanted_);
-  if (screen.isGraphics()) pixels_.render(screen, wanted_);
+  if (screen.isGraphics()) pixels_->render(screen, wanted_);
   appendGridDiff(shown_, wanted_, depth_, out_);
   if (hints.editing) {
     const int row = std::clamp(hints.cursorRow, 1, screen.rows());

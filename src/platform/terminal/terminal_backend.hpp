@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.hpp"
@@ -52,7 +53,7 @@ class TerminalBackend final : public Backend {
 
   TermGrid shown_;
   TermGrid wanted_;
-  PixelCells pixels_;
+  std::unique_ptr<PixelCells> pixels_;
   std::string out_;
   bool clearNeeded_ = true;
   bool noticeShown_ = false;
