@@ -103,6 +103,15 @@ PointDrawing evaluate(Program& program, const Column& column, int operations) {
   return point;
 }
 
+// setPixel for a point drawn before in this drawing, at the pixel it was drawn at then: that pixel's
+// cell is marked as drawn over since, and most such pixels still hold their colour from the last
+// pass, so setting them again would change nothing and is skipped. x and y are on the screen, or
+// kNoPixel.
+void repaint(ScreenMemory& screen, int x, int y, int colour) {
+  if (x < 0 || y < 0 || screen.pixel(x, y) == primitives_detail::paletteColour(colour)) return;
+  setPixel(screen, static_cast<float>(x), static_cast<float>(y), colour);
+}
+
 // Where the drawing stopped, so the model's tables can be left as the last point left them.
 struct LastPoint {
   bool any = false;
@@ -118,7 +127,15 @@ void drawColumn(Program& program, ScreenMemory& screen, const ChartPass& pass, i
   int operations = r;
   for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
     PointDrawing& point = drawingAt(balance, operations);
-    if (point.plotY == PointDrawing::kUnknown) point = evaluate(program, column, operations);
+    if (point.plotY == PointDrawing::kUnknown) {
+      point = evaluate(program, column, operations);
+    } else if (r == 0) {
+      // Met before, with a square of one pixel: the same three pixels in the same order.
+      repaint(screen, balance + 280, point.plotY, point.colour);
+      repaint(screen, point.viewX, point.viewY, point.viewColour);
+      repaint(screen, balance + 280, operations + 200, point.colour);
+      continue;
+    }
     // The advantage pixel, the 3-D pixel, then the square over them.
     setPixel(screen, column.plotX, point.plotY, point.colour);
     setPixel(screen, point.viewX, point.viewY, point.viewColour);
