@@ -65,7 +65,7 @@ export XDG_DATA_HOME="$work/xdg"
 
 window_id=
 find_window() {
-  window_id=$(xdotool search --name '^Tesorivo' 2>/dev/null | head -n1)
+  window_id=$(xdotool search --onlyvisible --name '^Tesorivo' 2>/dev/null | head -n1)
   [ -n "$window_id" ]
 }
 start_window() {  # folder-for-PrtSc drive-c [options...]

@@ -87,6 +87,12 @@ WindowBackend::~WindowBackend() {
 bool WindowBackend::open(const WindowOptions& options, std::string& whyNot) {
   // The backend answers signals itself (see kSignalWakeMillis); SDL's handlers would only queue a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  gStopRequested = 0;
+  struct sigaction action {};
+  action.sa_handler = onWindowStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &previousSignals_[i]);
+  signalsInstalled_ = true;
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     whyNot = std::string("no window display: ") + SDL_GetError();
@@ -129,13 +135,6 @@ bool WindowBackend::open(const WindowOptions& options, std::string& whyNot) {
   }
   SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SDL_StartTextInput();
-
-  struct sigaction action {};
-  action.sa_handler = onWindowStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &previousSignals_[i]);
-  signalsInstalled_ = true;
-  gStopRequested = 0;
 
   frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   startMillis_ = SDL_GetTicks64();
