@@ -237,6 +237,11 @@ void WindowBackend::drain(const ScreenMemory& screen) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, screen);
   checkStop();
+  // A running device keeps SDL's audio thread busy feeding silence: let it rest between beeps.
+  if (audioRunning_ && millis() >= beepEndMillis_ && SDL_GetQueuedAudioSize(audio_) == 0) {
+    SDL_PauseAudioDevice(audio_, 1);
+    audioRunning_ = false;
+  }
   if (titleResetMillis_ != 0 && millis() >= titleResetMillis_) {
     titleResetMillis_ = 0;
     SDL_SetWindowTitle(window_, kTitle);
@@ -466,7 +471,6 @@ void WindowBackend::openAudio() {
         std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
     beep_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((high ? 6000.0 : -6000.0) * envelope);
   }
-  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void WindowBackend::bell() {
@@ -476,6 +480,12 @@ void WindowBackend::bell() {
   // A beep asked for while one sounds lengthens it by at most one more, as the speaker would.
   if (SDL_GetQueuedAudioSize(audio_) > bytes / 2) return;
   SDL_QueueAudio(audio_, beep_.data(), bytes);
+  if (!audioRunning_) {
+    SDL_PauseAudioDevice(audio_, 0);
+    audioRunning_ = true;
+  }
+  // Paused again only well after the device has played the last of it.
+  beepEndMillis_ = millis() + 500;
 }
 
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& whyNot) {

@@ -91,6 +91,8 @@ class WindowBackend final : public Backend {
 
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;
+  bool audioRunning_ = false;
+  std::uint64_t beepEndMillis_ = 0;
   std::vector<std::int16_t> beep_;
 
   struct sigaction previousSignals_[3] = {};

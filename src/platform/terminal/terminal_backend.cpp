@@ -332,7 +332,13 @@ void TerminalBackend::drawNotice(const ScreenMemory& screen) {
   for (const std::string& line : lines) {
     if (row > terminalRows_) break;
     out_ += "\x1b[" + std::to_string(row) + ";1H";
-    out_.append(line, 0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(terminalColumns_)));
+    // As many characters as the row holds; a UTF-8 character is never cut.
+    int room = terminalColumns_;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool starts = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+      if (starts && room-- == 0) break;
+      out_ += line[i];
+    }
     ++row;
   }
   send(out_);
