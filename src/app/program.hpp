@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "analysis/usage_profile.hpp"
 #include "analysis/yield_model.hpp"
 #include "book/account_book.hpp"
+#include "charts/chart_drawings.hpp"
 #include "console/console.hpp"
 #include "platform/drive.hpp"
 #include "platform/machine.hpp"
@@ -26,6 +28,8 @@ struct Program {
   UsageProfile profile;
   Comparison comparison;
   std::string commandBuffer;  // the main screen's three keys
+  // Scratch of the chart passes, allocated once with the program.
+  std::unique_ptr<ChartDrawings> chartDrawings = std::make_unique<ChartDrawings>();
 
   std::string dataPath() const { return dataFolder + dataFileName; }
   // Colour of the table row of record i: one colour each for the first twelve.
@@ -34,12 +38,12 @@ struct Program {
 
 // The screens hand control to one another: each returns the next one to the dispatch loop.
 enum class ScreenId {
-  MainScreen,          // fresh entry: clears, command buffer "VIA"
-  MainScreenRedraw,    // redraw entry: paints over, keeps the buffer
-  ToggleSelection,     // record number in NextScreen
+  MainScreen,        // fresh entry: clears, command buffer "VIA"
+  MainScreenRedraw,  // redraw entry: paints over, keeps the buffer
+  ToggleSelection,   // record number in NextScreen
   InsertRecord,
-  ModifyRecord,        // record number in NextScreen
-  DeleteRecord,        // record number in NextScreen
+  ModifyRecord,  // record number in NextScreen
+  DeleteRecord,  // record number in NextScreen
   ReorderBySelection,
   ComparisonMenu,
   ChartScreen,

@@ -10,37 +10,11 @@ namespace tesorivo {
 
 namespace {
 
-constexpr int kGridColumns = 2 * kMaxBalanceFactor + 1;
-constexpr int kGridRows = kMaxOperationsFactor + 1;
-
-// What one grid point draws. Every pass's points lie on the finest grid and the model does not
-// change during the drawing, so a point met again (in a finer pass; the last four passes share one
-// grid) draws from here instead of asking the model again. The pixels are kept as the primitives
-// round them, which the primitives then take unchanged: 8 bytes a point keep the table small
-// beside the screen in the cache.
-struct PointDrawing {
-  static constexpr std::int16_t kUnknown = -2;
-  static constexpr std::int16_t kNoPixel = -1;  // off the screen, or no height to draw
-
-  std::int16_t plotY = kUnknown;  // the advantage plot's row
-  std::int16_t viewX = kNoPixel;  // the 3-D view's pixel
-  std::int16_t viewY = kNoPixel;
-  std::uint8_t colour = 0;      // c
-  std::uint8_t viewColour = 0;  // c + 8m, in its low 8 bits as the primitives read colours
-};
-
 // The pixel the primitives draw for a coordinate along an axis of the given size, or kNoPixel.
 std::int16_t pixelOf(float value, int size) {
   int pixel = 0;
   return primitives_detail::screenPixelOf(value, size, pixel) ? static_cast<std::int16_t>(pixel)
                                                               : PointDrawing::kNoPixel;
-}
-
-// Scratch for one drawing, cleared at its start; static so that the passes allocate nothing.
-std::array<PointDrawing, kGridColumns * kGridRows> drawings;
-
-PointDrawing& drawingAt(int balance, int operations) {
-  return drawings[static_cast<std::size_t>((balance + kMaxBalanceFactor) * kGridRows + operations)];
 }
 
 // Takes one waiting key, if any; only ESC matters, every other key is dropped.
@@ -126,7 +100,7 @@ void drawColumn(Program& program, ScreenMemory& screen, const ChartPass& pass, i
   const float boxRight = static_cast<float>(column.bf + 280 + r);
   int operations = r;
   for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
-    PointDrawing& point = drawingAt(balance, operations);
+    PointDrawing& point = program.chartDrawings->at(balance, operations);
     if (point.plotY == PointDrawing::kUnknown) {
       point = evaluate(program, column, operations);
     } else if (r == 0) {
@@ -164,7 +138,7 @@ bool drawPasses(Program& program, LastPoint& last) {
 
 bool renderChartPasses(Program& program) {
   program.comparison.parameters = YieldParameters::forSweep();
-  drawings.fill(PointDrawing{});
+  program.chartDrawings->points.fill(PointDrawing{});
   LastPoint last;
   const bool finished = drawPasses(program, last);
   // The drawing skipped the ranking of all but the best record, and met most points again without

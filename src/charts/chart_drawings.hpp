@@ -1,0 +1,35 @@
+#pragma once
+// What the chart's grid points draw, kept during one drawing of the passes.
+#include <array>
+#include <cstdint>
+
+namespace tesorivo {
+
+// What one grid point draws. Every pass's points lie on the finest grid and the model does not
+// change during the drawing, so a point met again (in a finer pass; the last four passes share one
+// grid) draws from here instead of asking the model again. The pixels are kept as the primitives
+// round them, which the primitives then take unchanged: 8 bytes a point keep the table small
+// beside the screen in the cache.
+struct PointDrawing {
+  static constexpr std::int16_t kUnknown = -2;
+  static constexpr std::int16_t kNoPixel = -1;  // off the screen, or no height to draw
+
+  std::int16_t plotY = kUnknown;  // the advantage plot's row
+  std::int16_t viewX = kNoPixel;  // the 3-D view's pixel
+  std::int16_t viewY = kNoPixel;
+  std::uint8_t colour = 0;      // c
+  std::uint8_t viewColour = 0;  // c + 8m, in its low 8 bits as the primitives read colours
+};
+
+// One entry per point of the finest grid, balance factors -200 to 200 by operations factors 0 to 250.
+struct ChartDrawings {
+  static constexpr int kColumns = 401;
+  static constexpr int kRows = 251;
+  std::array<PointDrawing, kColumns * kRows> points{};
+
+  PointDrawing& at(int balanceFactor, int operationsFactor) {
+    return points[static_cast<std::size_t>((balanceFactor + 200) * kRows + operationsFactor)];
+  }
+};
+
+}  // namespace tesorivo
