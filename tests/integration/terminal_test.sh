@@ -66,7 +66,7 @@ check_restored() {
   [ "$(pane alternate_on)" = 0 ] || fail "$1: the terminal was left in the alternate screen"
   [ "$(pane cursor_flag)" = 1 ] || fail "$1: the cursor was left hidden"
 }
-program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | head -n1 | tr -d ' '; }
+program_pid() { cat "$work/pid"; }
 
 write_book() {
   mkdir -p "$1/QUIRVAL"
@@ -80,10 +80,10 @@ start() {  # columns rows drive [environment...]
   local columns=$1 rows=$2 drive=$3
   shift 3
   tmux_ kill-session -t run 2>/dev/null || true
-  rm -f "$work/status" "$work/modes-before" "$work/modes-after"
+  rm -f "$work/status" "$work/pid" "$work/modes-before" "$work/modes-after"
   # The shell stays after the program ends, so the state the terminal was left in can be read.
   tmux_ new-session -d -s run -x "$columns" -y "$rows" \
-    "stty -g >'$work/modes-before'; env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
+    "stty -g >'$work/modes-before'; sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
 }
 
 # --- 1. start-up to the main screen and out through the exit question -------------------------
