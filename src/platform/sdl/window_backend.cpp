@@ -368,6 +368,8 @@ bool WindowBackend::updateFrameTexture(const ScreenMemory& screen, const Shown& 
 
 void WindowBackend::present(const ScreenMemory& screen, const DisplayHints& hints) {
   const std::uint64_t at = millis();
+  // Counted even when it fails below, so a failing renderer is retried at the frame rate, not in a spin.
+  lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
   const Shown state = wanted(screen, hints, at);
   const bool contentChanged = state.generation != shown_.generation ||
                               state.blinkHidden != shown_.blinkHidden || state.cursorOn != shown_.cursorOn ||
@@ -378,7 +380,6 @@ void WindowBackend::present(const ScreenMemory& screen, const DisplayHints& hint
     shown_ = state;
   }
   windowDirty_ = false;
-  lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
 
   int outWidth = 0;
   int outHeight = 0;
