@@ -12,20 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis_fixture.hpp"
+
 namespace tesorivo {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The five terms of an account as the model reads them.
-struct Terms {
-  double credit = 0;
-  double debit = 0;
-  double fixed = 0;
-  double free = 0;
-  double cost = 0;
-};
+using analysis_test::Terms;  // the five terms of an account as the model reads them
 
 void put(AccountBook& book, int slot, const Terms& t) {
   AccountRecord& r = book.records[static_cast<std::size_t>(slot)];
