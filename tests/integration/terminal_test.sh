@@ -68,13 +68,7 @@ check_restored() {
 }
 program_pid() { cat "$work/pid"; }
 
-write_book() {
-  mkdir -p "$1/QUIRVAL"
-  printf '%s\r\n' " 2 " " 2 " " 2 " "" "BANCA UNO" "BANCA DUE" "" "BASE" "ORO" \
-    " 1 " " 1 " " 1.5 " " 12 " " 120000 " " 50 " " 1500 " \
-    " 2 " " 2 " " 2.25 " " 10.5 " " 240000 " " 150 " " 1000 " \
-    " 1 " " 2 " " 1 " " 13.5 " " 60000 " " 80 " " 1200 " >"$1/QUIRVAL/QUIRVAL.NLS"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
 start() {  # columns rows drive [environment...]
   local columns=$1 rows=$2 drive=$3
