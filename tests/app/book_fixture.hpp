@@ -1,10 +1,30 @@
 #pragma once
+#include <gtest/gtest.h>
+
 // Small account files for the screen tests, written in the file's own layout.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "support/test_support.hpp"
+
 namespace tesorivo::test {
+
+// The keys from the program's start to its main screen: any key at "Premi un tasto.", then 1000
+// operations and a balance of 5000000.
+inline constexpr const char* kStartUpKeys = "x1000{ENTER}5000000{ENTER}";
+
+// Runs start-up and the screens until the scripted keys run out at a key wait.
+inline void runUntilKeysRunOut(InProcess& pc) {
+  bool stopped = false;
+  try {
+    runProgram(pc.program);
+  } catch (const HostStop& stop) {
+    stopped = true;
+    EXPECT_EQ(stop.exitStatus, 3);
+  }
+  EXPECT_TRUE(stopped);
+}
 
 struct FixtureRecord {
   int bank;

@@ -10,7 +10,7 @@ namespace {
 using test::InProcess;
 using test::scriptKeys;
 
-constexpr const char* kStart = "x1000{ENTER}5000000{ENTER}";
+constexpr const char* kStart = test::kStartUpKeys;
 
 struct Outcome {
   std::string buffer;  // row 58 from column 12

@@ -7,6 +7,7 @@ namespace tesorivo {
 namespace {
 
 using test::InProcess;
+using test::runUntilKeysRunOut;
 using test::scriptKeys;
 
 constexpr const char* kHeader1 =
@@ -15,17 +16,8 @@ constexpr const char* kHeader2 =
     "S N. Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
 const std::string kHelp2 = "       'I' per inserire, 'M' per modificare; 'INVIO', 'ESC', 'OK', 'VIA', 'VAI'.";
 
-// Runs start-up and the main screen until the keys run out.
-void runUntilKeysRunOut(InProcess& pc) {
-  try {
-    runProgram(pc.program);
-  } catch (const HostStop& stop) {
-    EXPECT_EQ(stop.exitStatus, 3);
-  }
-}
-
 TEST(StartUp, EmptyBookReachesAMainScreenWithoutRows) {
-  InProcess pc(scriptKeys("x1000{ENTER}5000000{ENTER}"));
+  InProcess pc(scriptKeys(test::kStartUpKeys));
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", test::bookFile({""}, {""}, {}));
   runUntilKeysRunOut(pc);
   EXPECT_EQ(pc.screen().setup(), ScreenSetup::Graphics640x480);
@@ -46,7 +38,7 @@ TEST(StartUp, EmptyBookReachesAMainScreenWithoutRows) {
 }
 
 TEST(StartUp, RecordsAreListedInTheLongLayoutWithTheirColours) {
-  InProcess pc(scriptKeys("x1000{ENTER}5000000{ENTER}"));
+  InProcess pc(scriptKeys(test::kStartUpKeys));
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", test::threeAccounts());
   runUntilKeysRunOut(pc);
   EXPECT_EQ(pc.row(4), "0  1 BANCA UNO    CONTO A       1.5000 %   12.0000 %  L.    500 L.     2 n.  100");
@@ -60,7 +52,7 @@ TEST(StartUp, RecordsAreListedInTheLongLayoutWithTheirColours) {
 TEST(StartUp, FullBookFillsRowsUpToTheHelpLines) {
   std::vector<test::FixtureRecord> records;
   for (int i = 0; i < 51; ++i) records.push_back({1, 1, 1, 10, double(i), 0, 0});
-  InProcess pc(scriptKeys("x1000{ENTER}5000000{ENTER}"));
+  InProcess pc(scriptKeys(test::kStartUpKeys));
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", test::bookFile({"", "B"}, {"", "C"}, records));
   runUntilKeysRunOut(pc);
   EXPECT_EQ(pc.row(54).substr(0, 5), "0 51 ");
@@ -71,7 +63,7 @@ TEST(StartUp, FullBookFillsRowsUpToTheHelpLines) {
 }
 
 TEST(StartUp, WideFixedChargesRunIntoTheNextRow) {
-  InProcess pc(scriptKeys("x1000{ENTER}5000000{ENTER}"));
+  InProcess pc(scriptKeys(test::kStartUpKeys));
   pc.drive.write(
       "QUIRVAL/QUIRVAL.NLS",
       test::bookFile({"", "B"}, {"", "C"}, {{1, 1, 1, 10, 1500000, 20, 3}, {1, 1, 1, 10, 0, 0, 0}}));

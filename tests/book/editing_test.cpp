@@ -9,10 +9,10 @@ namespace {
 using test::InProcess;
 using test::scriptKeys;
 
-constexpr const char* kStart = "x1000{ENTER}5000000{ENTER}";
+constexpr const char* kStart = test::kStartUpKeys;
 constexpr const char* kFile = "QUIRVAL/QUIRVAL.NLS";
 
-void runUntilKeysRunOut(InProcess& pc) { EXPECT_THROW(runProgram(pc.program), HostStop); }
+using test::runUntilKeysRunOut;
 
 TEST(Insertion, NewRecordIsSavedLastAndTakesThePlaceOfTheFirstUnselected) {
   // A selected; then I inserts N: the book reads A, N, C, B; the file A, B, C, N.
