@@ -9,18 +9,10 @@
 #include "analysis/yield_model.hpp"
 #include "app/program.hpp"
 #include "app/screens.hpp"
+#include "machine/scripted_device.hpp"
 
 namespace tesorivo {
 namespace {
-
-// Answers every key wait with the accuracy digit; polls find nothing.
-class AccuracyNineBackend : public Backend {
- public:
-  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue& keys, WaitKind kind, Ticks) override {
-    if (kind != WaitKind::Poll && keys.empty()) keys.push("9");
-  }
-  Ticks now() override { return 0; }
-};
 
 // A full book of varied current accounts: lire, yearly rates in percent.
 AccountBook benchBook(int records) {
@@ -81,17 +73,17 @@ BENCHMARK(BM_BestOfScenario)->Arg(12)->Arg(51);
 // From the accuracy question to the chart screen's hand-over: screens, sweep with its progress
 // figure, and the reordering. The book is restored before each run so that every run is the same.
 void BM_AutomaticSelectionAccuracy9(benchmark::State& state) {
-  AccuracyNineBackend backend;
-  Machine machine(backend);
+  ScriptedDevice device;
+  Machine machine(device);
   DriveC drive("/nonexistent-drive");
   auto program = std::make_unique<Program>(machine, drive);
-  program->colourBase = 3;
   program->profile = kProfile;
   program->console.setScreen(ScreenSetup::Graphics640x480);
   const AccountBook book = benchBook(kBookCapacity);
   int points = 0;
   forEachGridPoint(gridStepOf(9), [&](double, double) { ++points; });
   for (auto _ : state) {
+    device.typeAtWaits({"9"});
     program->book.records = book.records;
     program->book.selectionFlags = book.selectionFlags;
     program->book.lastRecordIndex = book.lastRecordIndex;

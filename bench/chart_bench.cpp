@@ -7,16 +7,10 @@
 
 #include "app/program.hpp"
 #include "charts/chart_passes.hpp"
+#include "machine/scripted_device.hpp"
 
 namespace tesorivo {
 namespace {
-
-// A display that shows nothing and never has a key: the polls cost only their call.
-class SilentBackend : public Backend {
- public:
-  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue&, WaitKind, Ticks) override {}
-  Ticks now() override { return 0; }
-};
 
 struct Account {
   const char* bank;
@@ -41,13 +35,12 @@ constexpr Account kBook[] = {
 };
 
 struct ChartBench {
-  SilentBackend backend;
-  Machine machine{backend};
+  ScriptedDevice device;
+  Machine machine{device};
   DriveC drive{"/nonexistent-drive"};
   Program program{machine, drive};
 
   ChartBench() {
-    program.colourBase = 3;
     program.console.setScreen(ScreenSetup::Graphics640x480);
     AccountBook& book = program.book;
     book.lastBankNameIndex = -1;

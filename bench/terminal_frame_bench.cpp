@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/screen_memory.hpp"
-#include "platform/terminal/pixel_cells.hpp"
-#include "platform/terminal/terminal_grid.hpp"
+#include "hosts/terminal/pixel_cells.hpp"
+#include "hosts/terminal/terminal_grid.hpp"
+#include "machine/screen_memory.hpp"
 
 namespace tesorivo {
 namespace {

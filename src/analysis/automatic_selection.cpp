@@ -2,6 +2,7 @@
 #include "analysis/automatic_selection.hpp"
 
 #include "app/screens.hpp"
+#include "book/account_table.hpp"
 #include "book/selection.hpp"
 
 namespace tesorivo {
@@ -59,7 +60,7 @@ NextScreen runAutomaticSelection(Program& program) {
   console.writeText(" IN CORSO. ATTENDERE...", true);
   program.comparison.lastComparedIndex = program.book.lastRecordIndex;
   program.comparison.parameters = YieldParameters::forSweep();
-  console.setColour(program.colourBase);
+  console.setColour(kColourBase);
   markGridWinners(program, gridStepOf(accuracy));
 
   // Keys typed during the sweep waited in the queue; the reordering takes them one per outer index.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/screens.hpp"
+#include "book/account_table.hpp"
 
 namespace tesorivo {
 
@@ -23,7 +24,7 @@ void drawMenu(Program& program) {
   console.clearScreen();
   writeAccountTableHeader(console);
   const int last = program.book.lastRecord();
-  for (int i = 0; i <= last && i <= kLastSlot; ++i) writeAccountRowLong(program, i);
+  for (int i = 0; i <= last && i <= kLastSlot; ++i) writeAccountRowLong(console, program.book, i);
   console.setColour(10);
   console.writeLine("");
   console.writeLine("");

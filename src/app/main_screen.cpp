@@ -3,17 +3,12 @@
 #include <string_view>
 
 #include "app/screens.hpp"
+#include "book/account_table.hpp"
 
 namespace tesorivo {
 
 namespace {
 
-constexpr std::string_view kHeader1 =
-    "                                Tasso       Tasso       Spese    Costo   Operaz.";
-constexpr std::string_view kHeader2 =
-    "S N. Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
-constexpr std::string_view kLongRow =
-    "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
 constexpr std::string_view kHelp2 =
     "       'I' per inserire, 'M' per modificare; 'INVIO', 'ESC', 'OK', 'VIA', 'VAI'.";
 
@@ -40,7 +35,7 @@ std::optional<NextScreen> parseCommand(const Program& program) {
     case 'I':
       // A full book takes no more records.
       if (last >= kLastSlot) return std::nullopt;
-      return NextScreen{ScreenId::InsertRecord, number};
+      return NextScreen{ScreenId::InsertRecord};
     case 'E':
       return NextScreen{ScreenId::DeleteRecord, number};
     case 'M':
@@ -68,26 +63,6 @@ NextScreen commandLoop(Program& program) {
 
 }  // namespace
 
-void writeAccountRowLong(Program& program, int record) {
-  Console& console = program.console;
-  const AccountBook& book = program.book;
-  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
-  console.placeCursor(4 + record, 1);
-  console.setColour(program.rowColour(record));
-  console.writeWithPicture(kLongRow,
-                           {book.selectionFlags[static_cast<std::size_t>(record)], double(record + 1),
-                            book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
-                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
-                           true);
-}
-
-void writeAccountTableHeader(Console& console) {
-  console.setColour(2);
-  console.placeCursor(1, 1);
-  console.writeLine(kHeader1);
-  console.writeLine(kHeader2);
-}
-
 NextScreen showMainScreen(Program& program) {
   program.console.clearScreen();
   program.commandBuffer = "VIA";
@@ -98,7 +73,7 @@ NextScreen redrawMainScreen(Program& program) {
   Console& console = program.console;
   writeAccountTableHeader(console);
   const int last = program.book.lastRecord();
-  for (int i = 0; i <= last; ++i) writeAccountRowLong(program, i);
+  for (int i = 0; i <= last; ++i) writeAccountRowLong(console, program.book, i);
   console.setColour(2);
   console.placeCursor(55, 1);
   console.writeText("Premi: Numeri da 1 a", false);

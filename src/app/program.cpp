@@ -11,10 +11,7 @@ void startUp(Program& program) {
   console.setScreen(ScreenSetup::Text80x25);
   console.clearScreen();
   showTitleScreen(console);
-  program.colourBase = 3;
-  program.dataFolder = "C:\\QUIRVAL\\";
-  program.dataFileName = "QUIRVAL.NLS";
-  loadAccountFile(program.drive, program.dataPath(), program.book);
+  loadAccountFile(program.drive, kDataPath, program.book);
   console.setColour(23);
   console.placeCursor(23, 32);
   console.writeLine("Premi un tasto.");
@@ -39,8 +36,6 @@ NextScreen runScreen(Program& program, NextScreen screen) {
       return modifyRecord(program, screen.recordNumber);
     case ScreenId::DeleteRecord:
       return deleteRecord(program, screen.recordNumber);
-    case ScreenId::ReorderBySelection:
-      return reorderBySelection(program);
     case ScreenId::ComparisonMenu:
       return showComparisonMenu(program);
     case ScreenId::ChartScreen:
@@ -59,6 +54,29 @@ void runProgram(Program& program) {
   startUp(program);
   NextScreen next{ScreenId::MainScreen};
   for (;;) next = runScreen(program, next);
+}
+
+int runToEnd(Program& program, std::string& internalError) {
+  Machine& machine = program.console.machine();
+  try {
+    try {
+      runProgram(program);
+    } catch (const FatalError& error) {
+      program.console.showFatalReport(error);
+    }
+  } catch (const ProgramEnd& end) {
+    machine.finish();
+    return end.exitStatus;
+  } catch (const BreakStop&) {
+    machine.finish();
+    return 1;
+  } catch (const HostStop& stop) {
+    return stop.exitStatus;
+  } catch (const FatalError& error) {
+    internalError = "fatal error during the error report: " + error.text;
+    return 1;
+  }
+  return 1;
 }
 
 }  // namespace tesorivo

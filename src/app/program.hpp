@@ -7,8 +7,8 @@
 #include "book/account_book.hpp"
 #include "charts/chart_drawings.hpp"
 #include "console/console.hpp"
-#include "platform/drive.hpp"
-#include "platform/machine.hpp"
+#include "machine/drive.hpp"
+#include "machine/machine.hpp"
 
 namespace tesorivo {
 
@@ -19,21 +19,12 @@ struct Program {
   Console console;
   const DriveC& drive;
 
-  // Set once at start-up.
-  int colourBase = 0;
-  std::string dataFolder;
-  std::string dataFileName;
-
   AccountBook book;
   UsageProfile profile;
   Comparison comparison;
   std::string commandBuffer;  // the main screen's three keys
   // Scratch of the chart passes, allocated once with the program.
   std::unique_ptr<ChartDrawings> chartDrawings = std::make_unique<ChartDrawings>();
-
-  std::string dataPath() const { return dataFolder + dataFileName; }
-  // Colour of the table row of record i: one colour each for the first twelve.
-  int rowColour(int record) const { return record < 12 ? colourBase + record + 1 : colourBase; }
 };
 
 // The screens hand control to one another: each returns the next one to the dispatch loop.
@@ -44,7 +35,6 @@ enum class ScreenId {
   InsertRecord,
   ModifyRecord,  // record number in NextScreen
   DeleteRecord,  // record number in NextScreen
-  ReorderBySelection,
   ComparisonMenu,
   ChartScreen,
   AutomaticSelection,
@@ -58,5 +48,10 @@ struct NextScreen {
 
 // Runs the start-up sequence and then the screens until the program ends (by exception).
 [[noreturn]] void runProgram(Program& program);
+
+// Runs the program to its end, whichever way it comes, and gives the exit status: 0 the program
+// ended itself, 1 after the fatal error report or "*Break*", or a host stop's own status. An error
+// inside the fatal error report itself (there is no second report) is put in `internalError`.
+int runToEnd(Program& program, std::string& internalError);
 
 }  // namespace tesorivo

@@ -9,10 +9,8 @@ void startUp(Program& program);
 NextScreen showMainScreen(Program& program);    // fresh entry
 NextScreen redrawMainScreen(Program& program);  // redraw entry
 NextScreen confirmExit(Program& program);
-// Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout.
-void writeAccountRowLong(Program& program, int record);
-// The two header lines of the long table, in colour 2 from row 1.
-void writeAccountTableHeader(Console& console);
+void showLogo(Console& console);
+void showTitleScreen(Console& console);
 
 // book/
 NextScreen toggleSelection(Program& program, int recordNumber);
@@ -28,7 +26,5 @@ NextScreen runAutomaticSelection(Program& program);
 
 // charts/
 NextScreen showChartScreen(Program& program);  // continues into the rendering passes
-void showLogo(Console& console);
-void showTitleScreen(Console& console);
 
 }  // namespace tesorivo

@@ -1,14 +1,6 @@
 #include "book/account_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
@@ -16,8 +8,6 @@
 namespace tesorivo {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kEndOfFile = 26;  // Ctrl-Z
 
@@ -188,108 +178,6 @@ bool holdsNonFinite(const AccountBook& book) {
   return false;
 }
 
-const char* saveErrorText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "Disk full";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "Permission denied";
-    case ENOENT:
-    case ENOTDIR:
-      return "Path not found";
-    default:
-      return "Path/File access error";
-  }
-}
-
-const char* loadErrorText(int error) {
-  switch (error) {
-    case ENOENT:
-      return "File not found";
-    case ENOTDIR:
-      return "Path not found";
-    case EACCES:
-    case EPERM:
-      return "Permission denied";
-    default:
-      return "Path/File access error";
-  }
-}
-
-// The real file behind a chain of symbolic links, so that a save replaces the file and keeps the
-// link. Empty when the chain does not end.
-fs::path followLinks(fs::path p) {
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) return {};
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  return {};
-}
-
-// The temporary copy, removed unless it has been renamed into place.
-class TemporaryFile {
- public:
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  // Creates a new file beside target; the error number on failure.
-  int create(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + counter.fetch_add(1) * 40503u;
-      std::string suffix(6, '0');
-      for (char& c : suffix) {
-        c = kDigits[seed % 36];
-        seed /= 36;
-      }
-      fs::path candidate = target;
-      candidate += "." + suffix;
-      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        path_ = std::move(candidate);
-        return 0;
-      }
-      if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
-  }
-  int fd() const { return fd_; }
-  const fs::path& path() const { return path_; }
-  int close() {
-    const int status = ::close(fd_);
-    fd_ = -1;
-    return status == 0 ? 0 : errno;
-  }
-  void keep() { path_.clear(); }
-
- private:
-  int fd_ = -1;
-  fs::path path_;
-};
-
-int writeAll(const SaveCalls& calls, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long written = calls.write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-long hostWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-
 }  // namespace
 
 std::string accountFileBytes(const AccountBook& book) {
@@ -327,78 +215,16 @@ void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_vie
 }
 
 void loadAccountFile(const DriveC& drive, std::string_view dosPath, AccountBook& book) {
-  auto fail = [&](const char* text) { throw FatalError{text, drive.describe(dosPath)}; };
-  const DriveC::Resolved resolved = drive.resolve(dosPath);
-  if (resolved.lookup == DriveC::Lookup::PathMissing) fail("Path not found");
-  if (resolved.lookup == DriveC::Lookup::FileMissing) fail("File not found");
-
-  // Non-blocking, so that a pipe in the file's place cannot hold the program up.
-  const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) fail(loadErrorText(errno));
   std::string bytes;
-  int error = 0;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = EISDIR;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error = errno;
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  if (error != 0) fail(error == EISDIR ? "Path/File access error" : loadErrorText(error));
+  if (const char* error = drive.readFile(dosPath, bytes)) throw FatalError{error, drive.describe(dosPath)};
   readAccountBytes(bytes, book, drive.describe(dosPath));
 }
 
-const SaveCalls& hostSaveCalls() {
-  static const SaveCalls calls{hostWrite, ::fsync, ::rename};
-  return calls;
-}
-
 void saveAccountFile(const DriveC& drive, std::string_view dosPath, const AccountBook& book) {
-  saveAccountFile(drive, dosPath, book, hostSaveCalls());
-}
-
-void saveAccountFile(const DriveC& drive, std::string_view dosPath, const AccountBook& book,
-                     const SaveCalls& calls) {
-  auto fail = [&](const char* text) { throw FatalError{text, drive.describe(dosPath)}; };
-  if (holdsNonFinite(book)) fail("Overflow");
-  const std::string bytes = accountFileBytes(book);
-
-  const DriveC::Resolved resolved = drive.resolve(dosPath);
-  if (resolved.lookup == DriveC::Lookup::PathMissing) fail("Path not found");
-  const fs::path target =
-      resolved.lookup == DriveC::Lookup::Found ? followLinks(resolved.hostPath) : resolved.hostPath;
-  if (target.empty()) fail("Path/File access error");
-
-  struct stat old {};
-  const bool hadOld = ::stat(target.c_str(), &old) == 0;
-  if (hadOld && !S_ISREG(old.st_mode)) fail("Path/File access error");
-
-  TemporaryFile temporary;
-  if (const int error = temporary.create(target)) fail(saveErrorText(error));
-  if (hadOld) ::fchmod(temporary.fd(), old.st_mode & 07777);
-  if (const int error = writeAll(calls, temporary.fd(), bytes)) fail(saveErrorText(error));
-  if (calls.sync(temporary.fd()) != 0) fail(saveErrorText(errno));
-  if (const int error = temporary.close()) fail(saveErrorText(error));
-  if (calls.rename(temporary.path().c_str(), target.c_str()) != 0) fail(saveErrorText(errno));
-  temporary.keep();
-
-  // The rename itself reaches the disk only with its folder.
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  const int synced = calls.sync(dirFd);
-  const int error = errno;
-  ::close(dirFd);
-  if (synced != 0 && error != EINVAL && error != ENOTSUP) fail(saveErrorText(error));
+  if (holdsNonFinite(book)) throw FatalError{"Overflow", drive.describe(dosPath)};
+  if (const char* error = drive.replaceFile(dosPath, accountFileBytes(book))) {
+    throw FatalError{error, drive.describe(dosPath)};
+  }
 }
 
 }  // namespace tesorivo

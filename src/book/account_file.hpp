@@ -1,12 +1,16 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "book/account_book.hpp"
-#include "platform/drive.hpp"
+#include "machine/drive.hpp"
 
 namespace tesorivo {
+
+// Where the program keeps its account book.
+inline constexpr std::string_view kDataFolder = "C:\\QUIRVAL\\";
+inline constexpr std::string_view kDataFileName = "QUIRVAL.NLS";
+inline constexpr std::string_view kDataPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
 
 // Reads the account file at dosPath into the book: the three last indexes, the name entries up to
 // them and the records up to the last record; everything else is left as it is. Throws FatalError.
@@ -15,16 +19,6 @@ void loadAccountFile(const DriveC& drive, std::string_view dosPath, AccountBook&
 // Writes the whole book to dosPath. The new copy is written beside the old one and renamed over it,
 // so a failed save leaves the old file whole. Throws FatalError.
 void saveAccountFile(const DriveC& drive, std::string_view dosPath, const AccountBook& book);
-
-// The calls a save makes to the host, replaceable so that a test can fail or fill the disk.
-struct SaveCalls {
-  long (*write)(int fd, const void* data, std::size_t size);
-  int (*sync)(int fd);
-  int (*rename)(const char* from, const char* to);
-};
-const SaveCalls& hostSaveCalls();
-void saveAccountFile(const DriveC& drive, std::string_view dosPath, const AccountBook& book,
-                     const SaveCalls& calls);
 
 // The file's bytes for a book.
 std::string accountFileBytes(const AccountBook& book);

@@ -70,7 +70,7 @@ AccountRecord& openDialog(Program& program, int record, std::string_view title) 
   return program.book.records[static_cast<std::size_t>(record)];
 }
 
-void save(Program& program) { saveAccountFile(program.drive, program.dataPath(), program.book); }
+void save(Program& program) { saveAccountFile(program.drive, kDataPath, program.book); }
 
 }  // namespace
 

@@ -11,7 +11,8 @@ void sortBySelection(AccountBook& book, AfterOuter&& afterOuter) {
   const int last = book.lastRecord();
   for (int i = 0; i <= last; ++i) {
     for (int j = i + 1; j <= last; ++j) {
-      if (book.selectionFlags[static_cast<std::size_t>(i)] < book.selectionFlags[static_cast<std::size_t>(j)]) {
+      if (book.selectionFlags[static_cast<std::size_t>(i)] <
+          book.selectionFlags[static_cast<std::size_t>(j)]) {
         book.exchange(i, j);
       }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "book/account_table.hpp"
 #include "charts/primitives.hpp"
 
 namespace tesorivo {
@@ -11,7 +12,7 @@ namespace tesorivo {
 namespace {
 
 // The pixel the primitives draw for a coordinate along an axis of the given size, or kNoPixel.
-std::int16_t pixelOf(float value, int size) {
+std::int16_t drawnPixelOf(float value, int size) {
   int pixel = 0;
   return primitives_detail::screenPixelOf(value, size, pixel) ? static_cast<std::int16_t>(pixel)
                                                               : PointDrawing::kNoPixel;
@@ -59,17 +60,17 @@ PointDrawing evaluate(Program& program, const Column& column, int operations) {
   // Only the best record and its advantage over the mean are drawn: no need to rank the rest.
   const BestOfScenario best = bestOfScenario(program.comparison, program.book, program.profile, bf, of);
   PointDrawing point;
-  const int c = program.colourBase + roundedIndex(best.bestIndex) + 1;
+  const int c = kColourBase + roundedIndex(best.bestIndex) + 1;
   point.colour = static_cast<std::uint8_t>(c);
   point.plotY = PointDrawing::kNoPixel;
   const double logAdvantage = std::log(std::fabs(best.relativeYield));
   // No advantage at all (or none that is a number) has no height: only the map shows the point.
   if (std::isfinite(logAdvantage)) {
-    point.plotY = pixelOf(static_cast<float>(280 - logAdvantage * 9), kPixelHeight);
+    point.plotY = drawnPixelOf(static_cast<float>(280 - logAdvantage * 9), kPixelHeight);
     const double x = column.depthX + of * kDepthOperations * column.sinA + 520;
     const double y = column.depthY + column.cosA * of * kDepthOperations + 200 + logAdvantage * 9;
-    point.viewX = pixelOf(static_cast<float>(x), kPixelWidth);
-    point.viewY = pixelOf(static_cast<float>(y), kPixelHeight);
+    point.viewX = drawnPixelOf(static_cast<float>(x), kPixelWidth);
+    point.viewY = drawnPixelOf(static_cast<float>(y), kPixelHeight);
     // The checkerboard: -1, 0 or 1 with the sign of bf + of.
     const int m = (column.balance + operations) % 2;
     point.viewColour = static_cast<std::uint8_t>(c + 8 * m);

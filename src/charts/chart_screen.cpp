@@ -2,18 +2,12 @@
 #include <string_view>
 
 #include "app/screens.hpp"
+#include "book/account_table.hpp"
 #include "charts/chart_passes.hpp"
 
 namespace tesorivo {
 
 namespace {
-
-constexpr std::string_view kHeader1 =
-    "                           Tasso       Tasso       Spese    Costo   Operaz.";
-constexpr std::string_view kHeader2 =
-    "Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
-constexpr std::string_view kShortRow =
-    "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
 
 constexpr std::string_view kBalanceRight = "                                   0         ####.# M";
 constexpr std::string_view kScaleRight =
@@ -28,18 +22,6 @@ double cappedComparedIndex(double last) {
   if (!(last >= 2)) last = 2;
   if (last > 11) last = 11;
   return last;
-}
-
-void writeShortRow(Program& program, int record) {
-  Console& console = program.console;
-  const AccountBook& book = program.book;
-  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
-  console.placeCursor(4 + record, 1);
-  console.setColour(program.rowColour(record));
-  console.writeWithPicture(kShortRow,
-                           {book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
-                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
-                           true);
 }
 
 void writeScales(Program& program) {
@@ -87,11 +69,9 @@ NextScreen showChartScreen(Program& program) {
   console.clearScreen();
   const double last = cappedComparedIndex(program.comparison.lastComparedIndex);
   program.comparison.lastComparedIndex = last;
-  console.setColour(2);
-  console.writeLine(kHeader1);
-  console.writeLine(kHeader2);
+  writeLegendHeader(console);
   // A fractional last index keeps its whole part of rows.
-  for (int i = 0; i <= last; ++i) writeShortRow(program, i);
+  for (int i = 0; i <= last; ++i) writeAccountRowShort(console, program.book, i);
   writeScales(program);
   writeChartLabels(program);
   return drawChartPasses(program);

@@ -2,7 +2,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "platform/screen_memory.hpp"
+#include "machine/screen_memory.hpp"
 
 namespace tesorivo {
 

@@ -7,8 +7,6 @@ namespace tesorivo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool isWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -119,7 +117,7 @@ std::string Console::toUpper(std::string_view text) {
 
 KeyText Console::pollKey() { return machine_.pollKey(); }
 
-KeyText Console::waitKey() { return toUpper(machine_.waitForKey(WaitKind::KeyWait)); }
+KeyText Console::waitKey() { return toUpper(machine_.waitForKey(WaitKind::Key)); }
 
 void Console::pause(int seconds) { machine_.pauseTicks(ticksForSeconds(seconds)); }
 
@@ -230,7 +228,7 @@ std::string Console::editLine() {
     hints.editing = true;
     hints.cursorRow = std::min(cursor.row, screen().rows());
     hints.cursorColumn = cursor.column;
-    const KeyText key = machine_.waitForKey(WaitKind::LineEdit);
+    const KeyText key = machine_.waitForKey(WaitKind::Key);
     if (key.empty()) continue;
     if (key.size() == 2 && key[0] == '\0') {
       const auto scan = static_cast<std::uint8_t>(key[1]);
@@ -286,9 +284,9 @@ std::string Console::editLine() {
       }
       continue;
     }
-    const auto c = static_cast<unsigned char>(key[0]);
+    const char c = key[0];
     switch (c) {
-      case 13: {
+      case key::kEnter: {
         const CellPosition end = reach(position);
         hints.editing = false;
         row_ = std::min(end.row, screen().rows());
@@ -296,7 +294,7 @@ std::string Console::editLine() {
         lineFeed();
         return entry;
       }
-      case 8:
+      case key::kBackspace:
         if (position > 0) {
           --position;
           eraseRange(position, 1);
@@ -304,24 +302,24 @@ std::string Console::editLine() {
           eraseRange(0, 1);
         }
         continue;
-      case 2:
+      case key::kCtrlB:
         insert = false;
         previousWord();
         continue;
-      case 6:
+      case key::kCtrlF:
         insert = false;
         nextWord();
         continue;
-      case 11:
+      case key::kCtrlK:
         insert = false;
         position = 0;
         continue;
-      case 5:
+      case key::kCtrlE:
         insert = false;
         eraseRange(position, entry.size() - position);
         continue;
-      case 27:
-      case 21: {
+      case key::kEsc:
+      case key::kCtrlU: {
         insert = false;
         const std::size_t oldLength = entry.size();
         entry.clear();
@@ -329,17 +327,17 @@ std::string Console::editLine() {
         redraw(0, oldLength);
         continue;
       }
-      case 18:
+      case key::kCtrlR:
         insert = !insert;
         continue;
-      case 9:
+      case key::kTab:
         do {
           const std::size_t before = position;
           type(' ');
           if (position == before) break;  // full: the bell has sounded
         } while (position % 8 != 0);
         continue;
-      case 3: {
+      case key::kCtrlC: {
         hints.editing = false;
         const CellPosition end = reach(position);
         row_ = std::min(end.row, screen().rows());
@@ -348,7 +346,7 @@ std::string Console::editLine() {
         throw BreakStop{};
       }
       default:
-        if (isPrintable(c)) type(static_cast<char>(c));
+        if (isPrintable(static_cast<unsigned char>(c))) type(c);
         continue;
     }
   }

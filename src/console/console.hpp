@@ -6,9 +6,9 @@
 
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
-#include "platform/screen_memory.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/machine.hpp"
+#include "machine/screen_memory.hpp"
 
 namespace tesorivo {
 

@@ -171,6 +171,18 @@ void checkPicture(std::string_view picture) {
   if (!anyField) illegalFunctionCall(kWhere);
 }
 
+// Adds one to the last of `count` decimal digits; true when it carries out of the first.
+bool addOneToLast(char* digits, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  return true;
+}
+
 // Room for the integer digits of the largest double, one carry digit and the decimals.
 constexpr int kFixedCapacity = 320 + kMaxFieldWidth;
 
@@ -193,16 +205,8 @@ FixedDigits roundToPlaces(const DecimalForm& form, int decimals) {
   std::fill(slots, slots + length, '0');
   const int keep = std::min(form.count, form.count + form.exponent + decimals);
   for (int j = 0; j < keep; ++j) slots[integers - 1 - (top - j)] = form.digits[j];
-  bool carry = keep >= 0 && keep < form.count && form.digits[keep] >= '5';
-  for (int i = length - 1; carry && i >= 0; --i) {
-    if (slots[i] == '9') {
-      slots[i] = '0';
-    } else {
-      ++slots[i];
-      carry = false;
-    }
-  }
-  if (carry) {
+  const bool roundUp = keep >= 0 && keep < form.count && form.digits[keep] >= '5';
+  if (roundUp && addOneToLast(slots, length)) {
     fixed.digits[0] = '1';
     ++integers;
   } else {
@@ -222,16 +226,8 @@ void appendExponentField(std::string& out, const DecimalForm& form, const Piece&
   std::fill(digits.begin(), digits.begin() + shown, '0');
   std::copy_n(form.digits.begin(), std::min(form.count, shown), digits.begin());
   int top = form.top();
-  bool carry = form.count > shown && form.digits[shown] >= '5';
-  for (int i = shown - 1; carry && i >= 0; --i) {
-    if (digits[i] == '9') {
-      digits[i] = '0';
-    } else {
-      ++digits[i];
-      carry = false;
-    }
-  }
-  if (carry) {
+  const bool roundUp = form.count > shown && form.digits[shown] >= '5';
+  if (roundUp && addOneToLast(digits.data(), shown)) {
     digits[0] = '1';
     ++top;
   }
@@ -297,6 +293,8 @@ void appendTextField(std::string& out, std::string_view text, const Piece& field
 
 }  // namespace
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 std::string applyPicture(std::string_view picture, std::span<const PictureValue> values) {
   checkPicture(picture);
   std::string out;
@@ -336,7 +334,6 @@ std::string applyPicture(std::string_view picture, std::span<const PictureValue>
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c, int base) {

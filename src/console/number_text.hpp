@@ -16,6 +16,9 @@ std::string freeNumberText(double value);
 using PictureValue = std::variant<double, std::string>;
 std::string applyPicture(std::string_view picture, std::span<const PictureValue> values);
 
+// The blanks the number reading rule and the prompts skip: space, tab, line feed, carriage return.
+bool isBlank(char c);
+
 // The number reading rule: text to double. A type mark the number does not fit is ignored
 // ("2.5%" reads 2.5); a number beyond a double reads as plus or minus infinity.
 double readNumber(std::string_view text);

@@ -23,13 +23,11 @@ struct Terms {
   double cost = 0;
 };
 
-template <class BackendType = test::ScriptedBackend>
+template <class DeviceType = ScriptedDevice>
 struct ScreenRig {
-  explicit ScreenRig(std::vector<KeyText> keys,
-                     test::ScriptedBackend::Delivery delivery = test::ScriptedBackend::Delivery::atWaits)
-      : backend(std::move(keys), delivery) {
-    if (delivery == test::ScriptedBackend::Delivery::typeAhead) backend.typeInto(machine.keys());
-    program.colourBase = 3;
+  explicit ScreenRig(std::vector<KeyText> keys, test::Delivery delivery = test::Delivery::atWaits)
+      : device(test::keyScriptOf(std::move(keys), delivery)) {
+    device.typeAhead(machine.keys());
     program.console.setScreen(ScreenSetup::Graphics640x480);
     program.book.lastBankNameIndex = -1;
     program.book.lastAccountNameIndex = -1;
@@ -63,18 +61,17 @@ struct ScreenRig {
   std::string row(int r) const { return test::screenRow(machine.screen(), r); }
   std::string colours(int r) const { return test::screenColours(machine.screen(), r); }
 
-  BackendType backend;
-  Machine machine{backend};
+  DeviceType device;
+  Machine machine{device};
   DriveC drive{"/nonexistent-drive"};
   Program program{machine, drive};
 };
 
 // The screen memory is large: keep rigs off the stack.
-template <class BackendType = test::ScriptedBackend>
-std::unique_ptr<ScreenRig<BackendType>> makeRig(
-    std::vector<KeyText> keys,
-    test::ScriptedBackend::Delivery delivery = test::ScriptedBackend::Delivery::atWaits) {
-  return std::make_unique<ScreenRig<BackendType>>(std::move(keys), delivery);
+template <class DeviceType = ScriptedDevice>
+std::unique_ptr<ScreenRig<DeviceType>> makeRig(std::vector<KeyText> keys,
+                                               test::Delivery delivery = test::Delivery::atWaits) {
+  return std::make_unique<ScreenRig<DeviceType>>(std::move(keys), delivery);
 }
 
 }  // namespace tesorivo::analysis_test

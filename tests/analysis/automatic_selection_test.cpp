@@ -15,14 +15,16 @@ using analysis_test::kEnterKey;
 using analysis_test::kEscKey;
 using analysis_test::makeRig;
 using analysis_test::Terms;
-using Delivery = test::ScriptedBackend::Delivery;
+using test::Delivery;
 
 // Notes the progress figure (row 1, columns 65 to 72) each time the console hands the screen over
-// while it shows one.
-class ProgressBackend : public test::ScriptedBackend {
+// while it works and shows one.
+class ProgressDevice : public ScriptedDevice {
  public:
-  using ScriptedBackend::ScriptedBackend;
-  void progress(const ScreenMemory& screen, const DisplayHints&) override {
+  using ScriptedDevice::ScriptedDevice;
+  void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override {
+    ScriptedDevice::present(screen, hints, moment);
+    if (moment != Moment::Work) return;
     std::string figure;
     for (int c = 65; c <= 72; ++c) figure += static_cast<char>(screen.cell(1, c).character);
     if (figure != std::string(8, ' ')) figures.push_back(figure);
@@ -104,10 +106,10 @@ TEST(AutomaticSelectionTest, GridAndProgressByAccuracy) {
     EXPECT_EQ(*operations.rbegin(), c.lastOperations);
 
     // The screen writes the figure once per grid point; it changes with the balance factor only.
-    auto rig = makeRig<ProgressBackend>({std::to_string(c.accuracy)});
+    auto rig = makeRig<ProgressDevice>({std::to_string(c.accuracy)});
     rig->addRecords(3);
     EXPECT_EQ(runAutomaticSelection(rig->program).id, ScreenId::ChartScreen);
-    const std::vector<std::string>& figures = rig->backend.figures;
+    const std::vector<std::string>& figures = rig->device.figures;
     EXPECT_EQ(static_cast<int>(figures.size()), c.points);
     EXPECT_EQ(static_cast<int>(std::set<std::string>(figures.begin(), figures.end()).size()),
               c.balanceValues);

@@ -100,7 +100,7 @@ TEST(ComparisonMenuTest, OtherKeysAreIgnored) {
   const NextScreen next = showComparisonMenu(rig->program);
   EXPECT_EQ(next.id, ScreenId::ChartScreen);
   EXPECT_EQ(rig->program.comparison.lastComparedIndex, 11);
-  EXPECT_EQ(rig->backend.keysLeft(), 0u);
+  EXPECT_EQ(rig->device.keysLeft(), 0u);
 
   // Esc alone leaves the menu waiting for another key.
   auto waiting = makeRig({kEscKey});

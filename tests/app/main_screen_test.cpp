@@ -159,7 +159,7 @@ TEST(ExitQuestion, OtherKeysAskAgainAndSEnds) {
   InProcess ends(scriptKeys(std::string(kStart) + "{ESC}xs"));
   ends.drive.write("QUIRVAL/QUIRVAL.NLS", test::threeAccounts());
   EXPECT_THROW(runProgram(ends.program), ProgramEnd);
-  EXPECT_EQ(ends.backend.keysLeft(), 0u);
+  EXPECT_EQ(ends.device.keysLeft(), 0u);
 }
 
 }  // namespace

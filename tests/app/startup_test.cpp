@@ -96,7 +96,7 @@ TEST(StartUp, MissingFileEndsWithTheFatalReportAfterTheTitle) {
 }
 
 TEST(StartUp, AKeyDuringTheLogoEndsThePauseAndTheWaitForAKey) {
-  InProcess pc(scriptKeys("x1000{ENTER}0{ENTER}"), test::ScriptedBackend::Delivery::typeAhead);
+  InProcess pc(scriptKeys("x1000{ENTER}0{ENTER}"), test::Delivery::typeAhead);
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", test::threeAccounts());
   runUntilKeysRunOut(pc);
   EXPECT_EQ(pc.row(58), "Inserisci: VIA");

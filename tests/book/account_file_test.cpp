@@ -459,10 +459,10 @@ TEST_F(AccountFileOnDrive, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryBehind)
 
   struct Case {
     const char* what;
-    SaveCalls calls;
+    FileCalls calls;
     const char* text;
   };
-  const SaveCalls host = hostSaveCalls();
+  const FileCalls host = hostFileCalls();
   const Case cases[] = {
       {"disk fills mid-write", {fillingWrite, host.sync, host.rename}, "Disk full"},
       {"flush fails", {host.write, failingSync, host.rename}, "Path/File access error"},
@@ -473,7 +473,8 @@ TEST_F(AccountFileOnDrive, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryBehind)
     SCOPED_TRACE(c.what);
     put(file, kExampleBytes);
     gRoomOnDisk = 20;
-    const FatalError e = errorOf([&] { saveAccountFile(drive, kPath, book, c.calls); });
+    const DriveC faulty(root_, c.calls);
+    const FatalError e = errorOf([&] { saveAccountFile(faulty, kPath, book); });
     EXPECT_EQ(e.text, c.text);
     EXPECT_EQ(e.where, drive.describe(kPath));
     EXPECT_EQ(contents(file), kExampleBytes);

@@ -1,51 +1,25 @@
 #pragma once
-// An in-process chart screen: a Program on a backend that hands out keys at chosen polls and waits.
+// An in-process chart screen: a Program on a scripted device that hands out keys at chosen polls and
+// waits.
 #include <cmath>
-#include <deque>
-#include <map>
 #include <string>
 
 #include "app/program.hpp"
 #include "app/screens.hpp"
-#include "platform/backend.hpp"
+#include "machine/scripted_device.hpp"
 
 namespace tesorivo::chart_test {
-
-class ChartBackend : public Backend {
- public:
-  // Keys that arrive just before the given poll (1-based) takes from the queue.
-  std::map<int, KeyText> atPoll;
-  // Keys for the key waits, one per wait; a wait with none left stops the run.
-  std::deque<KeyText> atWait;
-  int polls = 0;
-  int waits = 0;
-
-  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue& keys, WaitKind kind, Ticks) override {
-    if (kind == WaitKind::Poll) {
-      ++polls;
-      if (auto it = atPoll.find(polls); it != atPoll.end()) keys.push(it->second);
-      return;
-    }
-    if (!keys.empty()) return;
-    if (atWait.empty()) throw HostStop{3};
-    ++waits;
-    keys.push(atWait.front());
-    atWait.pop_front();
-  }
-  Ticks now() override { return 0; }
-};
 
 inline const KeyText kEscKey(1, key::kEsc);
 
 struct ChartRun {
-  ChartBackend backend;
-  Machine machine{backend};
+  ScriptedDevice device;
+  Machine machine{device};
   DriveC drive{"/nonexistent-drive"};
   Program program{machine, drive};
 
   ChartRun() {
     emptyBook();
-    program.colourBase = 3;
     program.console.setScreen(ScreenSetup::Graphics640x480);
   }
 

@@ -76,12 +76,12 @@ TEST(ChartPasses, AllNinePassesThenAnyKeyIncludingEsc) {
   auto run = std::make_unique<ChartRun>();
   knownWinners(*run);
   // Keys typed during the drawing are dropped by the polls; ESC answers the final key wait.
-  run->backend.atPoll[5] = "x";
-  run->backend.atPoll[3000] = key::extended(key::kUp);
-  run->backend.atWait.push_back(kEscKey);
+  run->device.typeAtPoll(5, "x");
+  run->device.typeAtPoll(3000, key::extended(key::kUp));
+  run->device.typeAtWaits({kEscKey});
   EXPECT_EQ(run->run().id, ScreenId::MainScreen);
-  EXPECT_EQ(run->backend.polls, kAllPolls);
-  EXPECT_EQ(run->backend.waits, 1);
+  EXPECT_EQ(run->device.polls(), kAllPolls);
+  EXPECT_EQ(run->device.keyWaits(), 1);
   EXPECT_TRUE(run->machine.keys().empty());
 
   // The map after the ninth pass: pixel (bf + 280, of + 200) has the colour of the best record there.
@@ -117,10 +117,10 @@ TEST(ChartPasses, AllNinePassesThenAnyKeyIncludingEsc) {
 TEST(ChartPasses, PassOnesFirstSquareAndItsTarget) {
   auto run = std::make_unique<ChartRun>();
   knownWinners(*run);
-  run->backend.atPoll[kFirstPollOfPass2] = kEscKey;
+  run->device.typeAtPoll(kFirstPollOfPass2, kEscKey);
   EXPECT_EQ(run->run().id, ScreenId::MainScreen);
-  EXPECT_EQ(run->backend.polls, kFirstPollOfPass2);
-  EXPECT_EQ(run->backend.waits, 0);
+  EXPECT_EQ(run->device.polls(), kFirstPollOfPass2);
+  EXPECT_EQ(run->device.keyWaits(), 0);
   // Record 1 is best at bf -191, of 9.
   for (int y = 199; y <= 219; ++y) {
     for (int x = 79; x <= 99; ++x) {
@@ -141,9 +141,9 @@ TEST(ChartPasses, PassOnesFirstSquareAndItsTarget) {
 TEST(ChartPasses, EscAfterAColumnSkipsTheRestOfThePassAndItsTarget) {
   auto run = std::make_unique<ChartRun>();
   knownWinners(*run);
-  run->backend.atPoll[kFirstPollOfPass2 - 1] = kEscKey;  // after pass 1's last column
+  run->device.typeAtPoll(kFirstPollOfPass2 - 1, kEscKey);  // after pass 1's last column
   EXPECT_EQ(run->run().id, ScreenId::MainScreen);
-  EXPECT_EQ(run->backend.polls, kFirstPollOfPass2 - 1);
+  EXPECT_EQ(run->device.polls(), kFirstPollOfPass2 - 1);
   // The square of (94, 123) covers the target's centre, and no ring was cut into it.
   EXPECT_EQ(run->pixel(380, 325), kRed);
   EXPECT_EQ(run->pixel(410, 325), kRed);
@@ -151,7 +151,7 @@ TEST(ChartPasses, EscAfterAColumnSkipsTheRestOfThePassAndItsTarget) {
   // ESC before a column's drawing leaves the column undrawn.
   run = std::make_unique<ChartRun>();
   knownWinners(*run);
-  run->backend.atPoll[3] = kEscKey;  // before pass 1's second column, bf -172
+  run->device.typeAtPoll(3, kEscKey);  // before pass 1's second column, bf -172
   run->run();
   EXPECT_EQ(run->pixel(89, 300), kBrown);
   EXPECT_EQ(run->pixel(108, 300), 0);
@@ -194,7 +194,7 @@ TEST_P(ChartCheckerboard, ThreeDColoursFollowTheParityAndSignOfBfPlusOf) {
     run->addAccount("Banca " + std::to_string(i), "Conto", 0, 0, i == c.best ? 0 : 1.5, 0, 0);
   }
   run->program.comparison.lastComparedIndex = c.records - 1;
-  run->backend.atPoll[kFirstPollOfPass2] = kEscKey;
+  run->device.typeAtPoll(kFirstPollOfPass2, kEscKey);
   run->run();
 
   const int mapColour = 3 + c.best + 1;
@@ -242,7 +242,7 @@ std::unique_ptr<ChartRun> advantageRun(double charges, int escAtPoll) {
   run->addAccount("Banca Due", "Conto", 0, 0, charges, 0, 0);
   run->addAccount("Banca Tre", "Conto", 0, 0, charges, 0, 0);
   run->program.comparison.lastComparedIndex = 2;
-  run->backend.atPoll[escAtPoll] = kEscKey;
+  run->device.typeAtPoll(escAtPoll, kEscKey);
   run->run();
   return run;
 }

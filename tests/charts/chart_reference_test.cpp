@@ -82,9 +82,9 @@ TEST_P(ChartReference, ScreenAndRankingMatchThePlainEvaluation) {
   auto run = std::make_unique<ChartRun>();
   c.book(*run);
   if (c.escAtPoll != 0) {
-    run->backend.atPoll[c.escAtPoll] = kEscKey;
+    run->device.typeAtPoll(c.escAtPoll, kEscKey);
   } else {
-    run->backend.atWait.push_back("q");
+    run->device.typeAtWaits({"q"});
   }
   EXPECT_EQ(run->run().id, ScreenId::MainScreen);
 

@@ -26,8 +26,8 @@ class ChartScreenTest : public ::testing::Test {
   // Shows the screen; ESC is taken by the first poll, before anything is drawn.
   void show() {
     EXPECT_EQ(run->run().id, ScreenId::MainScreen);
-    EXPECT_EQ(run->backend.polls, 1);
-    EXPECT_EQ(run->backend.waits, 0);
+    EXPECT_EQ(run->device.polls(), 1);
+    EXPECT_EQ(run->device.keyWaits(), 0);
     EXPECT_TRUE(run->machine.keys().empty());
   }
   std::string padded(std::string text) const { return text.append(kColumns - text.size(), ' '); }

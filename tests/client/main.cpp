@@ -1,9 +1,32 @@
+// Uses the core as an outside program would: a number text, then the whole program on a scripted
+// device over a drive that does not exist, which ends in the fatal error report.
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "app/program.hpp"
 #include "console/number_text.hpp"
+#include "machine/scripted_device.hpp"
 
 int main() {
-  const bool ok = tesorivo::freeNumberText(0.27) == " .27";
+  using namespace tesorivo;
+  bool ok = freeNumberText(0.27) == " .27";
+
+  KeyScript keys;
+  keys.barriers.push_back({{}, {}});     // the logo's pause runs its length
+  keys.barriers.push_back({{}, {" "}});  // the key of the fatal error report
+  ScriptedDevice device(keys);
+  auto machine = std::make_unique<Machine>(device);
+  const DriveC drive("/nonexistent-tesorivo-drive");
+  auto program = std::make_unique<Program>(*machine, drive);
+  std::string internalError;
+  const int status = runToEnd(*program, internalError);
+  // The report follows the title screen, on the row after its last line.
+  std::string row;
+  for (int column = 1; column <= 14; ++column)
+    row += static_cast<char>(machine->screen().cell(21, column).character);
+  ok = ok && status == 1 && internalError.empty() && row == "Path not found";
+
   std::puts(ok ? "client ok" : "client wrong");
   return ok ? 0 : 1;
 }

@@ -2,53 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "machine/scripted_device.hpp"
 
 namespace tesorivo {
 namespace {
 
-// Keys arrive at given ticks of a virtual clock; a wait with no key left ends the test run.
-class TimedKeys : public Backend {
+// Keys typed one per wait on the scripted device's virtual clock.
+class TypedKeys : public ScriptedDevice {
  public:
-  struct Event {
-    Ticks at;
-    KeyText key;
-  };
-  void add(Ticks at, KeyText key) { events_.push_back({at, std::move(key)}); }
+  void add(KeyText key) { typeAtWaits({std::move(key)}); }
   void type(std::string_view text) {
-    for (char c : text) add(clock_, KeyText(1, c));
+    for (char c : text) add(KeyText(1, c));
   }
-
-  void service(const ScreenMemory&, const DisplayHints&, KeyboardQueue& keys, WaitKind kind,
-               Ticks deadline) override {
-    if (kind == WaitKind::Poll) return;
-    if (kind == WaitKind::Pause) {
-      if (!events_.empty() && events_.front().at <= deadline) {
-        deliver(keys);
-      } else {
-        clock_ = deadline;
-      }
-      return;
-    }
-    if (!keys.empty()) return;
-    if (events_.empty()) throw HostStop{3};
-    deliver(keys);
-  }
-  Ticks now() override { return clock_; }
-  void bell() override { ++bells; }
-
-  int bells = 0;
-
- private:
-  void deliver(KeyboardQueue& keys) {
-    clock_ = std::max(clock_, events_.front().at);
-    keys.push(events_.front().key);
-    events_.pop_front();
-  }
-  std::deque<Event> events_;
-  Ticks clock_ = 0;
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -66,7 +34,7 @@ class ConsoleTest : public ::testing::Test {
     keys.type("\r");
   }
 
-  TimedKeys keys;
+  TypedKeys keys;
   Machine machine;
   Console console;
 };
@@ -275,23 +243,23 @@ TEST_F(ConsoleTest, LineEditorKeys) {
   };
   for (const Case& c : cases) {
     console.clearScreen();
-    keys.bells = 0;
-    for (const KeyText& key : c.keys) keys.add(0, key);
-    keys.add(0, "\r");
+    const int bellsBefore = keys.bells();
+    for (const KeyText& key : c.keys) keys.add(key);
+    keys.add("\r");
     try {
       EXPECT_EQ(console.promptText(""), c.entry) << "case entry " << c.entry;
     } catch (const HostStop&) {
       ADD_FAILURE() << "keys ran out: case entry " << c.entry;
     }
-    EXPECT_EQ(keys.bells, c.bells) << "case entry " << c.entry;
+    EXPECT_EQ(keys.bells() - bellsBefore, c.bells) << "case entry " << c.entry;
   }
 }
 
 TEST_F(ConsoleTest, LineEditorEchoesEditsOnTheScreen) {
-  for (const char* key : {"a", "b", "c", "d"}) keys.add(0, key);
-  keys.add(0, key::extended(key::kHome));
-  keys.add(0, key::extended(key::kDel));
-  keys.add(0, "\r");
+  for (const char* key : {"a", "b", "c", "d"}) keys.add(key);
+  keys.add(key::extended(key::kHome));
+  keys.add(key::extended(key::kDel));
+  keys.add("\r");
   console.placeCursor(4, 1);
   EXPECT_EQ(console.promptText("Banca: "), "bcd");
   EXPECT_EQ(row(4), "Banca: bcd");
@@ -301,12 +269,12 @@ TEST_F(ConsoleTest, LineEditorEchoesEditsOnTheScreen) {
 TEST_F(ConsoleTest, EntryIsLimitedTo255CharactersWithTheBell) {
   console.setScreen(ScreenSetup::Graphics640x480);
   keys.type(std::string(256, 'x'));
-  keys.add(0, key::extended(key::kHome));
+  keys.add(key::extended(key::kHome));
   keys.type("y");  // overwriting keeps the length: no bell
   keys.type("\r");
   const std::string entry = console.promptText("");
   EXPECT_EQ(entry, "y" + std::string(254, 'x'));
-  EXPECT_EQ(keys.bells, 1);
+  EXPECT_EQ(keys.bells(), 1);
   // The echo ran onto the following rows.
   EXPECT_EQ(row(4), std::string(15, 'x'));
 }
@@ -320,8 +288,8 @@ TEST_F(ConsoleTest, CtrlCStopsWithBreak) {
 
 TEST_F(ConsoleTest, WaitKeyUpperCasesLettersOnly) {
   keys.type("s");
-  keys.add(0, key::extended(key::kUp));
-  keys.add(0, "\x85");
+  keys.add(key::extended(key::kUp));
+  keys.add("\x85");
   EXPECT_EQ(console.waitKey(), "S");
   EXPECT_EQ(console.waitKey(), key::extended(key::kUp));
   EXPECT_EQ(console.waitKey(), "\x85");
@@ -331,9 +299,9 @@ TEST_F(ConsoleTest, WaitKeyUpperCasesLettersOnly) {
 
 TEST_F(ConsoleTest, PauseEndsAtAKeyPressedDuringItAndLeavesItQueued) {
   EXPECT_EQ(ticksForSeconds(3), 55);
-  keys.add(18, "q");
+  keys.add("q");  // pressed at the pause's first tick
   console.pause(3);
-  EXPECT_EQ(keys.now(), 18);
+  EXPECT_EQ(keys.now(), 1);
   EXPECT_EQ(console.pollKey(), "q");
   EXPECT_EQ(console.pollKey(), "");
 }

@@ -2,7 +2,6 @@
 // Helpers shared by the tests: temporary drive folders, an in-process machine driven by scripted keys,
 // running the built executable headless, and reading back screens, text dumps and PNGs.
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,11 +9,13 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/backend.hpp"
-#include "platform/drive.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
-#include "platform/screen_memory.hpp"
+#include "machine/device.hpp"
+#include "machine/drive.hpp"
+#include "machine/key_script.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/machine.hpp"
+#include "machine/screen_memory.hpp"
+#include "machine/scripted_device.hpp"
 
 namespace tesorivo::test {
 
@@ -60,44 +61,13 @@ std::string toUtf8(std::string_view cp850Text);
 // ---------------------------------------------------------------------------------------------
 // In-process runs
 
-// A Backend for in-process tests, on a virtual clock that only pauses move.
-// - Delivery::atWaits: a wait (KeyWait, LineEdit, ReportKey, Pause; never Poll) that begins with the
-//   queue empty gets the next key. A key given at a Pause ends it early (the clock moves one tick) and
-//   stays queued for the next wait; set keysEndPauses = false to let pauses run their full length.
-// - Delivery::typeAhead: all keys are queued before the program starts (typeInto, which InProcess
-//   calls; else at the first service call), so pauses run their full length.
-// A KeyWait, LineEdit or ReportKey that finds the queue empty and no key left throws HostStop{3}.
-// A Pause with no key to give moves the clock to its deadline.
-class ScriptedBackend : public Backend {
- public:
-  enum class Delivery { atWaits, typeAhead };
-
-  explicit ScriptedBackend(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits);
-
-  // More keys after those given so far.
-  void add(KeyText key) { pending_.push_back(std::move(key)); }
-  void add(const std::vector<KeyText>& keys) { pending_.insert(pending_.end(), keys.begin(), keys.end()); }
-  // Moves every key not yet given into the queue (typeAhead).
-  void typeInto(KeyboardQueue& keys);
-  std::size_t keysLeft() const { return pending_.size(); }
-
-  void service(const ScreenMemory& screen, const DisplayHints& hints, KeyboardQueue& keys, WaitKind kind,
-               Ticks deadline) override;
-  Ticks now() override { return clock; }
-  void bell() override { ++bells; }
-  void finish(const ScreenMemory&) override { ++finishes; }
-
-  Ticks clock = 0;
-  int bells = 0;
-  int finishes = 0;
-  int pauses = 0;  // pauses begun
-  bool keysEndPauses = true;
-
- private:
-  std::deque<KeyText> pending_;
-  Delivery delivery_;
-  bool typed_ = false;
-};
+// How the keys of an in-process run reach the program:
+// - atWaits: each key at a wait of its own (a wait that begins with the queue empty; never a poll).
+//   A key given at a pause ends it at its first tick and stays queued for the next wait.
+// - typeAhead: all keys are queued before the program starts, so pauses run their full length.
+// Either way, a key wait that finds the queue empty and no key left throws HostStop.
+enum class Delivery { atWaits, typeAhead };
+KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery = Delivery::atWaits);
 
 // One emulated PC with the whole program's state, its C: drive an empty temporary folder:
 //   test::InProcess pc(test::scriptKeys("1000{ENTER}"));
@@ -105,11 +75,10 @@ class ScriptedBackend : public Backend {
 //   EXPECT_THROW(runProgram(pc.program), HostStop);
 //   EXPECT_EQ(pc.row(3), "...");
 struct InProcess {
-  explicit InProcess(std::vector<KeyText> keys = {},
-                     ScriptedBackend::Delivery delivery = ScriptedBackend::Delivery::atWaits);
+  explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits);
 
   TempDir drive;  // the host folder of C:
-  ScriptedBackend backend;
+  ScriptedDevice device;
   Machine machine;
   DriveC driveC;
   Program program;
@@ -126,36 +95,7 @@ std::string screenRow(const ScreenMemory& screen, int row);
 std::string screenColours(const ScreenMemory& screen, int row);
 
 // ---------------------------------------------------------------------------------------------
-// The executable
-
-struct ProcessResult {
-  int exitStatus = -1;  // -1: ended by a signal or killed after the time limit
-  std::string standardOutput;
-  std::string standardError;
-};
-
-// Runs the built tesorivo with the arguments, standard input from /dev/null. environment entries
-// "NAME=value" set a variable, "NAME" removes it; everything else is inherited.
-ProcessResult runTesorivo(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment = {}, int timeoutSeconds = 300);
-
-struct HeadlessRun : ProcessResult {
-  std::shared_ptr<TempDir> folder;   // holds the key file, dumps and snapshots while the result lives
-  std::string textDump;              // --text-dump of the end of the run
-  std::filesystem::path screenshot;  // --screenshot of the end of the run (readPng it)
-  std::filesystem::path snapshotDir;
-
-  std::string snapshotText(std::string_view name) const;           // NAME.txt of {SNAP:NAME}
-  std::filesystem::path snapshotPng(std::string_view name) const;  // NAME.png of {SNAP:NAME}
-};
-
-// Runs `tesorivo --display=headless --drive-c=DRIVE --keys=... --snapshot-dir=... --screenshot=...
-// --text-dump=...` plus the extra arguments, with the key script written to a file (bytes exact).
-HeadlessRun runHeadless(const std::filesystem::path& driveC, std::string_view keyScript,
-                        const std::vector<std::string>& extraArguments = {});
-
-// ---------------------------------------------------------------------------------------------
-// Text dumps and PNGs
+// Text dumps
 
 // Row (1-based) of a text dump's characters, in UTF-8, trailing spaces removed; empty past the end.
 std::string dumpRow(std::string_view dump, int row);
@@ -163,21 +103,5 @@ std::string dumpRow(std::string_view dump, int row);
 std::string dumpColours(std::string_view dump, int row);
 // The number of screen rows in a text dump (25, 43 or 60).
 int dumpRows(std::string_view dump);
-
-struct PngImage {
-  bool ok = false;  // read, and 8-bit indexed colour
-  std::string error;
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> palette;  // 0xRRGGBB
-  std::vector<std::uint8_t> indices;   // width * height palette indices, row by row
-  std::vector<std::string> chunks;     // chunk types in file order ("IHDR", "PLTE", ...)
-
-  std::uint8_t at(int x, int y) const {
-    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)];
-  }
-};
-PngImage readPng(const std::filesystem::path& path);
 
 }  // namespace tesorivo::test

@@ -3,44 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/snapshot.hpp"
+#include "machine/text_dump.hpp"
 
 namespace tesorivo {
 namespace {
-
-TEST(ScriptedBackend, AtWaitsAKeyEndsAPauseEarlyAndStaysQueued) {
-  test::InProcess pc(test::scriptKeys("ab"));
-  pc.console().pause(3);
-  EXPECT_EQ(pc.backend.now(), 1);
-  EXPECT_EQ(pc.console().waitKey(), "A");
-  pc.backend.keysEndPauses = false;
-  pc.console().pause(3);
-  EXPECT_EQ(pc.backend.now(), 56);
-  EXPECT_EQ(pc.console().waitKey(), "B");
-  EXPECT_THROW(pc.console().waitKey(), HostStop);
-  EXPECT_EQ(pc.backend.pauses, 2);
-}
-
-TEST(ScriptedBackend, TypeAheadKeysAreQueuedBeforeTheProgramStarts) {
-  test::InProcess pc(test::scriptKeys("{UP}z"), test::ScriptedBackend::Delivery::typeAhead);
-  EXPECT_EQ(pc.machine.keys().size(), 2u);
-  pc.console().pause(3);
-  EXPECT_EQ(pc.backend.now(), 55);  // a key already waiting does not end a pause
-  EXPECT_EQ(pc.console().waitKey(), key::extended(key::kUp));
-  EXPECT_EQ(pc.console().pollKey(), "z");
-  try {
-    pc.console().waitKey();
-    FAIL() << "no key was left";
-  } catch (const HostStop& stop) {
-    EXPECT_EQ(stop.exitStatus, 3);
-  }
-}
-
-TEST(ScriptedBackend, CountsBells) {
-  test::InProcess pc(test::scriptKeys("{UP}{DOWN}{ENTER}"));
-  pc.console().promptText("? ");
-  EXPECT_EQ(pc.backend.bells, 2);
-}
 
 TEST(TestSupport, ReadsScreenRowsAndTextDumpsAlike) {
   test::InProcess pc;
@@ -64,12 +30,6 @@ TEST(TestSupport, DriveFilesAreWrittenByteForByte) {
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", bytes);
   EXPECT_EQ(test::readFile(pc.driveC.root() / "QUIRVAL" / "QUIRVAL.NLS"), bytes);
   EXPECT_EQ(pc.driveC.resolve("C:\\QUIRVAL\\QUIRVAL.NLS").lookup, DriveC::Lookup::Found);
-}
-
-TEST(TestSupport, ReadPngRefusesWhatIsNotAnIndexedPng) {
-  test::TempDir dir;
-  EXPECT_FALSE(test::readPng(dir.write("text.png", "not a picture")).ok);
-  EXPECT_FALSE(test::readPng(dir.path() / "missing.png").ok);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tesorivo {
+
+// The accuracy digit's grid step, in percent: 50 for 0 down to 5 for 9.
+inline double gridStepOf(int accuracy) { return (10 - accuracy) * 5.0; }
+
+// The sweep's grid: balance factors from -200 and, for each, operations factors from 0, both
+// advancing by the step while they do not pass 200 and 250.
+template <class Visit>
+void forEachGridPoint(double gridStep, Visit&& visit) {
+  if (!(gridStep > 0)) return;
+  for (double balanceFactor = -200; balanceFactor <= 200; balanceFactor += gridStep) {
+    for (double operationsFactor = 0; operationsFactor <= 250; operationsFactor += gridStep) {
+      visit(balanceFactor, operationsFactor);
+    }
+  }
+}
+
+}  // namespace tesorivo

@@ -1,0 +1,59 @@
+#include "book/account_table.hpp"
+
+#include <string_view>
+
+namespace tesorivo {
+
+namespace {
+
+constexpr std::string_view kLongHeader1 =
+    "                                Tasso       Tasso       Spese    Costo   Operaz.";
+constexpr std::string_view kLongHeader2 =
+    "S N. Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
+constexpr std::string_view kLongRow =
+    "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+
+constexpr std::string_view kShortHeader1 =
+    "                           Tasso       Tasso       Spese    Costo   Operaz.";
+constexpr std::string_view kShortHeader2 =
+    "Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
+constexpr std::string_view kShortRow =
+    "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+
+}  // namespace
+
+void writeAccountTableHeader(Console& console) {
+  console.setColour(2);
+  console.placeCursor(1, 1);
+  console.writeLine(kLongHeader1);
+  console.writeLine(kLongHeader2);
+}
+
+void writeAccountRowLong(Console& console, const AccountBook& book, int record) {
+  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
+  console.placeCursor(4 + record, 1);
+  console.setColour(rowColour(record));
+  console.writeWithPicture(kLongRow,
+                           {book.selectionFlags[static_cast<std::size_t>(record)], double(record + 1),
+                            book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
+                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
+                           true);
+}
+
+void writeLegendHeader(Console& console) {
+  console.setColour(2);
+  console.writeLine(kShortHeader1);
+  console.writeLine(kShortHeader2);
+}
+
+void writeAccountRowShort(Console& console, const AccountBook& book, int record) {
+  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
+  console.placeCursor(4 + record, 1);
+  console.setColour(rowColour(record));
+  console.writeWithPicture(kShortRow,
+                           {book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
+                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
+                           true);
+}
+
+}  // namespace tesorivo

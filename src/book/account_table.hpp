@@ -1,0 +1,24 @@
+#pragma once
+// The account table as the main screen, the comparison menu and the chart's legend show it.
+#include "book/account_book.hpp"
+#include "console/console.hpp"
+
+namespace tesorivo {
+
+// The table's colours start above this one; the chart's map paints the best account in its row's
+// colour, so the legend is the map's key.
+inline constexpr int kColourBase = 3;
+
+// Colour of the table row of record i: one colour each for the first twelve.
+constexpr int rowColour(int record) { return record < 12 ? kColourBase + record + 1 : kColourBase; }
+
+// The two header lines of the long table, in colour 2 from row 1.
+void writeAccountTableHeader(Console& console);
+// Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout.
+void writeAccountRowLong(Console& console, const AccountBook& book, int record);
+
+// The header of the chart's legend at the cursor, in colour 2, and record i's short row at row 4 + i.
+void writeLegendHeader(Console& console);
+void writeAccountRowShort(Console& console, const AccountBook& book, int record);
+
+}  // namespace tesorivo

@@ -1,0 +1,17 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "machine/device.hpp"
+
+namespace tesorivo {
+
+struct WindowOptions {
+  int scale = 0;  // 0: choose from the display's size
+};
+
+// Each returns nullptr and says why when it cannot run here (no display, not a terminal).
+std::unique_ptr<Device> makeWindowDevice(const WindowOptions& options, std::string& whyNot);
+std::unique_ptr<Device> makeTerminalDevice(std::string& whyNot);
+
+}  // namespace tesorivo

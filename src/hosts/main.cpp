@@ -1,0 +1,192 @@
+// The host that emulates the PC: reads its options, picks a display, runs the program and turns the
+// way the run ended into an exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/program.hpp"
+#include "hosts/devices.hpp"
+#include "hosts/headless.hpp"
+#include "hosts/options.hpp"
+#include "hosts/png.hpp"
+#include "hosts/stop_signals.hpp"
+#include "machine/drive.hpp"
+#include "machine/frame.hpp"
+#include "machine/key_script.hpp"
+#include "machine/machine.hpp"
+#include "machine/text_dump.hpp"
+
+#ifndef TESORIVO_VERSION
+#define TESORIVO_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace tesorivo;
+namespace fs = std::filesystem;
+
+std::optional<fs::path> defaultDriveC() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && fs::path(data).is_absolute()) return fs::path(data) / "tesorivo" / "C";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "tesorivo" / "C";
+  return std::nullopt;
+}
+
+bool writeText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// The headless device of the options; nullptr, with the reason said, when they cannot be taken.
+std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
+  KeyScript script;
+  if (options.keys) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!fs::is_directory(*options.keys, ec)) in.open(*options.keys, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      complain("cannot read the key file " + options.keys->string());
+      return nullptr;
+    }
+    KeyScriptError error;
+    std::optional<KeyScript> parsed = parseKeyScript(text, error);
+    if (!parsed) {
+      complain(options.keys->string() + ": " + describe(error));
+      return nullptr;
+    }
+    script = std::move(*parsed);
+  }
+  const fs::path snapshotDir = options.snapshotDir.value_or(fs::path("."));
+  std::error_code ec;
+  if (!fs::is_directory(snapshotDir, ec)) {
+    complain("the snapshot folder " + snapshotDir.string() + " is not a folder");
+    return nullptr;
+  }
+  return std::make_unique<HeadlessDevice>(std::move(script), snapshotDir);
+}
+
+// The window or the terminal, as the options ask or the session allows; nullptr, with the reason
+// said, when neither can run.
+std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
+  std::unique_ptr<Device> device;
+  std::string whyNotWindow;
+  std::string whyNotTerminal;
+  const bool choose = options.display.empty();
+  if (options.display == "window" ||
+      (choose && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                  (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"))))) {
+    device = makeWindowDevice(WindowOptions{options.scale}, whyNotWindow);
+  } else if (choose) {
+    whyNotWindow = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  if (!device && (options.display == "terminal" || (choose && isatty(0) && isatty(1)))) {
+    device = makeTerminalDevice(whyNotTerminal);
+  } else if (!device && choose) {
+    whyNotTerminal = "standard input and output are not both terminals";
+  }
+  if (!device) {
+    if (options.display == "window") {
+      complain("cannot open a window: " + whyNotWindow);
+    } else if (options.display == "terminal") {
+      complain("cannot use the terminal: " + whyNotTerminal);
+    } else {
+      complain("no display to run on (window: " + whyNotWindow + "; terminal: " + whyNotTerminal +
+               "). Use --display=headless with --keys=FILE to run without one.");
+    }
+  }
+  return device;
+}
+
+int hostMain(int argc, char** argv) {
+  HostOptions options;
+  if (!parseHostOptions(argc, argv, options)) {
+    std::fputs("Try 'tesorivo --help'.\n", stderr);
+    return kHostError;
+  }
+  if (options.help) {
+    std::fwrite(kHostUsage.data(), 1, kHostUsage.size(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tesorivo %s\n", TESORIVO_VERSION);
+    return 0;
+  }
+  const bool headless = options.display == "headless";
+  if (!headless && (options.keys || options.snapshotDir)) {
+    complain("--keys and --snapshot-dir need --display=headless");
+    return kHostError;
+  }
+
+  const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDriveC();
+  if (!driveRoot) {
+    complain("no home folder to find drive C: in; give --drive-c=DIR");
+    return kHostError;
+  }
+
+  // Before any display starts, so that none takes the signals for itself.
+  stop_signals::install();
+  HeadlessDevice* scripted = nullptr;
+  std::unique_ptr<Device> device;
+  if (headless) {
+    std::unique_ptr<HeadlessDevice> headlessDevice = makeHeadlessDevice(options);
+    scripted = headlessDevice.get();
+    device = std::move(headlessDevice);
+  } else {
+    device = makeRealDevice(options);
+  }
+  if (!device) return kHostError;
+
+  // The machine holds the whole screen memory: too big for the stack's comfort.
+  auto machine = std::make_unique<Machine>(*device);
+  const DriveC drive(*driveRoot);
+  auto program = std::make_unique<Program>(*machine, drive);
+  if (scripted) scripted->typeAhead(machine->keys());
+
+  int status = 1;
+  try {
+    std::string internalError;
+    status = runToEnd(*program, internalError);
+    if (!internalError.empty()) complain(internalError);
+  } catch (const std::exception& error) {
+    complain(std::string("internal error: ") + error.what());
+    status = kHostError;
+  }
+
+  if (scripted) {
+    if (!scripted->error().empty()) complain(scripted->error());
+    if (status == 3) complain("the keys ran out while the program waited for a key");
+    if (status == 4) complain("stopped by a signal");
+    std::string unused;
+    while (!machine->keys().empty()) unused += keyScriptText(machine->keys().take());
+    unused += scripted->unusedScript();
+    if (!unused.empty()) complain("keys left unused: " + unused);
+  }
+  if (options.screenshot) {
+    IndexedFrame frame;
+    renderFrame(machine->screen(), frame);
+    if (!writePng(*options.screenshot, frame)) {
+      complain("cannot write the screenshot " + options.screenshot->string());
+      status = kHostError;
+    }
+  }
+  if (options.textDump && !writeText(*options.textDump, textDump(machine->screen()))) {
+    complain("cannot write the text dump " + options.textDump->string());
+    status = kHostError;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return hostMain(argc, argv); }

@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hosts/terminal/pixel_cells.hpp"
+#include "hosts/terminal/terminal_grid.hpp"
+#include "machine/device.hpp"
+
+namespace tesorivo {
+
+// The PC screen in a text terminal: raw mode in the alternate screen, one terminal cell per PC
+// cell, only changed cells sent. The terminal is put back as it was on every way out.
+class TerminalDevice final : public Device {
+ public:
+  TerminalDevice() = default;
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  bool open(std::string& whyNot);
+
+  Ticks now() override;
+  void takeInput(KeyboardQueue& keys, Ticks deadline) override;
+  void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override;
+  void bell() override;
+  void finish(const ScreenMemory& screen) override;
+
+ private:
+  std::int64_t millis() const;
+  void react();                       // signals: stop, resize, resumed
+  void readInput(int timeoutMillis);  // waits at most that long (-1: no limit) for bytes or a signal
+  void decodeInput(bool nothingFollows);
+  int inputTimeout() const;  // how long a half-read sequence may still wait, or -1
+  bool fits(const ScreenMemory& screen) const;
+  void waitUntilFits(const ScreenMemory& screen);
+  void drawNotice(const ScreenMemory& screen);
+  bool stale(const ScreenMemory& screen, const DisplayHints& hints) const;
+  void draw(const ScreenMemory& screen, const DisplayHints& hints);
+  void send(const std::string& bytes);
+  void querySize();
+
+  std::chrono::steady_clock::time_point start_{};
+  ColourDepth depth_ = ColourDepth::Ansi16;
+  int terminalRows_ = 0;
+  int terminalColumns_ = 0;
+
+  const ScreenMemory* screen_ = nullptr;  // the screen last handed over
+  std::string input_;
+  std::int64_t inputArrivedMillis_ = 0;
+  KeyboardQueue pending_;  // keys read but not yet handed to the program
+
+  TermGrid shown_;
+  TermGrid wanted_;
+  std::unique_ptr<PixelCells> pixels_;
+  std::string out_;
+  bool clearNeeded_ = true;
+  bool noticeShown_ = false;
+  std::uint64_t drawnGeneration_ = ~std::uint64_t{0};
+  ScreenSetup drawnSetup_ = ScreenSetup::Text80x25;
+  DisplayHints drawnHints_{};
+  std::int64_t lastDrawMillis_ = -1000;
+  bool opened_ = false;
+};
+
+}  // namespace tesorivo

@@ -1,0 +1,72 @@
+#include "hosts/png.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/host_support.hpp"
+#include "support/test_support.hpp"
+
+namespace tesorivo {
+namespace {
+
+struct FrameSize {
+  ScreenSetup setup;
+  int width;
+  int height;
+};
+void PrintTo(const FrameSize& size, std::ostream* os) { *os << size.width << "x" << size.height; }
+
+class SnapshotPng : public ::testing::TestWithParam<FrameSize> {};
+
+TEST_P(SnapshotPng, IsIndexedWithTheSixteenColoursAndNoOtherChunks) {
+  ScreenMemory screen;
+  screen.reset(GetParam().setup);
+  screen.putCharacter(1, 1, 'A', 9);
+  IndexedFrame frame;
+  renderFrame(screen, frame);
+  test::TempDir dir;
+  const auto path = dir.path() / "shot.png";
+  ASSERT_TRUE(writePng(path, frame));
+
+  const test::PngImage png = test::readPng(path);
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(png.width, GetParam().width);
+  EXPECT_EQ(png.height, GetParam().height);
+  const std::vector<std::uint32_t> palette = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  EXPECT_EQ(png.palette, palette);
+  ASSERT_GE(png.chunks.size(), 4u);
+  EXPECT_EQ(png.chunks.front(), "IHDR");
+  EXPECT_EQ(png.chunks[1], "PLTE");
+  EXPECT_EQ(png.chunks.back(), "IEND");
+  for (std::size_t i = 2; i + 1 < png.chunks.size(); ++i) EXPECT_EQ(png.chunks[i], "IDAT");
+  EXPECT_EQ(png.indices, frame.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, SnapshotPng,
+                         ::testing::Values(FrameSize{ScreenSetup::Text80x25, 640, 400},
+                                           FrameSize{ScreenSetup::Text80x43, 640, 344},
+                                           FrameSize{ScreenSetup::Graphics640x480, 640, 480}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST(SnapshotPng, AFolderThatIsNotThereFailsWithoutLeavingAFile) {
+  ScreenMemory screen;
+  IndexedFrame frame;
+  renderFrame(screen, frame);
+  test::TempDir dir;
+  EXPECT_FALSE(writePng(dir.path() / "missing" / "shot.png", frame));
+  EXPECT_FALSE(writePng(dir.path() / "empty.png", IndexedFrame{}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.png"));
+}
+
+TEST(TestSupport, ReadPngRefusesWhatIsNotAnIndexedPng) {
+  test::TempDir dir;
+  EXPECT_FALSE(test::readPng(dir.write("text.png", "not a picture")).ok);
+  EXPECT_FALSE(test::readPng(dir.path() / "missing.png").ok);
+}
+
+}  // namespace
+}  // namespace tesorivo

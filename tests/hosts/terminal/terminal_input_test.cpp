@@ -1,0 +1,147 @@
+#include "hosts/terminal/terminal_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tesorivo {
+namespace {
+
+std::string shown(const KeyText& key) {
+  std::string out;
+  for (unsigned char c : key) out += std::to_string(c) + " ";
+  return out;
+}
+
+// Every key in the bytes, taken as all there is (as once the lone-Esc wait is over).
+std::vector<std::string> keysOf(std::string_view bytes) {
+  std::vector<std::string> keys;
+  while (!bytes.empty()) {
+    const InputStep step = decodeTerminalInput(bytes, true);
+    EXPECT_NE(step.status, InputStep::NeedMore);
+    EXPECT_GT(step.consumed, 0u);
+    if (step.consumed == 0) break;
+    if (step.status == InputStep::Key) keys.push_back(shown(step.key));
+    bytes.remove_prefix(step.consumed);
+  }
+  return keys;
+}
+
+struct SequenceCase {
+  const char* terminal;
+  std::string bytes;
+  KeyText expected;
+};
+
+TEST(TerminalInput, EscapeSequencesOfTheCommonTerminalsGiveTheWindowsKeyTexts) {
+  const std::vector<SequenceCase> cases = {
+      {"xterm", "\x1b[A", key::extended(72)},
+      {"xterm", "\x1b[B", key::extended(80)},
+      {"xterm", "\x1b[C", key::extended(77)},
+      {"xterm", "\x1b[D", key::extended(75)},
+      {"xterm", "\x1b[H", key::extended(71)},
+      {"xterm", "\x1b[F", key::extended(79)},
+      {"xterm application cursor", "\x1bOA", key::extended(72)},
+      {"xterm application cursor", "\x1bOH", key::extended(71)},
+      {"xterm application cursor", "\x1bOF", key::extended(79)},
+      {"xterm", "\x1bOP", key::extended(59)},
+      {"xterm", "\x1bOS", key::extended(62)},
+      {"xterm", "\x1b[15~", key::extended(63)},
+      {"xterm", "\x1b[17~", key::extended(64)},
+      {"xterm", "\x1b[21~", key::extended(68)},
+      {"xterm", "\x1b[1;5D", key::extended(115)},
+      {"xterm", "\x1b[1;5C", key::extended(116)},
+      {"xterm", "\x1b[1;5F", key::extended(117)},
+      {"xterm Shift+Up", "\x1b[1;2A", key::extended(72)},
+      {"xterm Shift+Tab", "\x1b[Z", key::extended(15)},
+      {"VT220", "\x1b[1~", key::extended(71)},
+      {"VT220", "\x1b[2~", key::extended(82)},
+      {"VT220", "\x1b[3~", key::extended(83)},
+      {"VT220", "\x1b[4~", key::extended(79)},
+      {"VT220", "\x1b[5~", key::extended(73)},
+      {"VT220", "\x1b[6~", key::extended(81)},
+      {"VT220", "\x1b[11~", key::extended(59)},
+      {"tmux/screen Ctrl+End", "\x1b[4;5~", key::extended(117)},
+      {"Linux console F1", "\x1b[[A", key::extended(59)},
+      {"Linux console F5", "\x1b[[E", key::extended(63)},
+      {"rxvt Home", "\x1b[7~", key::extended(71)},
+      {"rxvt End", "\x1b[8~", key::extended(79)},
+      {"rxvt Ctrl+End", "\x1b[8^", key::extended(117)},
+      {"rxvt Ctrl+Left", "\x1bOd", key::extended(115)},
+      {"rxvt Ctrl+Right", "\x1bOc", key::extended(116)},
+      {"keypad Enter", "\x1bOM", key::character(13)},
+  };
+  for (const SequenceCase& c : cases) {
+    const InputStep step = decodeTerminalInput(c.bytes, false);
+    EXPECT_EQ(step.status, InputStep::Key) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(step.consumed, c.bytes.size()) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(shown(step.key), shown(c.expected)) << c.terminal << " " << c.bytes.substr(1);
+  }
+}
+
+TEST(TerminalInput, SingleBytesAreThePcCharacterKeys) {
+  EXPECT_EQ(keysOf("\r"), std::vector<std::string>{shown(key::character(13))});
+  EXPECT_EQ(keysOf("\x7f"), std::vector<std::string>{shown(key::character(8))});  // Backspace as DEL
+  EXPECT_EQ(keysOf("\x08"), std::vector<std::string>{shown(key::character(8))});
+  EXPECT_EQ(keysOf("\t"), std::vector<std::string>{shown(key::character(9))});
+  EXPECT_EQ(keysOf("\x03"), std::vector<std::string>{shown(key::character(3))});   // Ctrl+C
+  EXPECT_EQ(keysOf("\x1a"), std::vector<std::string>{shown(key::character(26))});  // Ctrl+Z
+  EXPECT_EQ(keysOf(std::string("\0", 1)), std::vector<std::string>{shown(key::extended(3))});
+  EXPECT_EQ(keysOf("s1"), (std::vector<std::string>{shown(key::character('s')), shown(key::character('1'))}));
+}
+
+TEST(TerminalInput, Utf8BecomesCp850AndLatin1BytesAreUnderstoodToo) {
+  EXPECT_EQ(keysOf("à"), std::vector<std::string>{shown(key::character(133))});
+  EXPECT_EQ(keysOf("ù"), std::vector<std::string>{shown(key::character(151))});
+  EXPECT_TRUE(keysOf("€").empty());  // not in CP850: no key
+  EXPECT_EQ(keysOf("\xe0x"),
+            (std::vector<std::string>{shown(key::character(133)), shown(key::character('x'))}));
+  // Half a character waits for the rest.
+  EXPECT_EQ(decodeTerminalInput("\xc3", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\xe2\x82", false).status, InputStep::NeedMore);
+}
+
+TEST(TerminalInput, AnEscNothingFollowsIsTheEscKey) {
+  EXPECT_EQ(decodeTerminalInput("\x1b", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\x1b[", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\x1b[1;5", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\x1bO", false).status, InputStep::NeedMore);
+  const InputStep lone = decodeTerminalInput("\x1b", true);
+  EXPECT_EQ(lone.status, InputStep::Key);
+  EXPECT_EQ(lone.consumed, 1u);
+  EXPECT_EQ(shown(lone.key), shown(key::character(27)));
+  // Esc and then "[" typed slowly: two keys.
+  EXPECT_EQ(keysOf("\x1b["),
+            (std::vector<std::string>{shown(key::character(27)), shown(key::character('['))}));
+  // Esc pressed twice.
+  EXPECT_EQ(keysOf("\x1b\x1b"),
+            (std::vector<std::string>{shown(key::character(27)), shown(key::character(27))}));
+  // Esc followed at once by a sequence: the first Esc stands alone.
+  EXPECT_EQ(keysOf("\x1b\x1b[A"),
+            (std::vector<std::string>{shown(key::character(27)), shown(key::extended(72))}));
+}
+
+TEST(TerminalInput, LoneEscWaitsAboutFiftyMilliseconds) {
+  EXPECT_EQ(pendingInputWaitLeft(1000, 1000), 50);
+  EXPECT_EQ(pendingInputWaitLeft(1000, 1049), 1);
+  EXPECT_EQ(pendingInputWaitLeft(1000, 1050), 0);
+  EXPECT_EQ(pendingInputWaitLeft(1000, 5000), 0);
+}
+
+TEST(TerminalInput, MetaSendsEscapeForAltLetters) {
+  EXPECT_EQ(keysOf("\x1bx"), std::vector<std::string>{shown(key::extended(45))});
+  EXPECT_EQ(keysOf("\x1bS"), std::vector<std::string>{shown(key::extended(31))});
+}
+
+TEST(TerminalInput, UnknownSequencesAreSkippedWholeAndWhatFollowsStillCounts) {
+  EXPECT_EQ(keysOf("\x1b[200~ab\x1b[201~"),
+            (std::vector<std::string>{shown(key::character('a')), shown(key::character('b'))}));
+  EXPECT_EQ(keysOf("\x1b[?1;2cq"), std::vector<std::string>{shown(key::character('q'))});
+  EXPECT_EQ(keysOf("\x1b[99~"), std::vector<std::string>{});
+  EXPECT_EQ(keysOf("\x1b[24;80R"), std::vector<std::string>{});  // a cursor report, not F3
+  EXPECT_EQ(keysOf("\x1bOzk"), std::vector<std::string>{shown(key::character('k'))});
+}
+
+}  // namespace
+}  // namespace tesorivo

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the host tests: running the built executable headless, and reading back PNGs.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tesorivo::test {
+
+// ---------------------------------------------------------------------------------------------
+// The executable
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1: ended by a signal or killed after the time limit
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs the built tesorivo with the arguments, standard input from /dev/null. environment entries
+// "NAME=value" set a variable, "NAME" removes it; everything else is inherited.
+ProcessResult runTesorivo(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment = {}, int timeoutSeconds = 300);
+
+struct HeadlessRun : ProcessResult {
+  std::shared_ptr<TempDir> folder;   // holds the key file, dumps and snapshots while the result lives
+  std::string textDump;              // --text-dump of the end of the run
+  std::filesystem::path screenshot;  // --screenshot of the end of the run (readPng it)
+  std::filesystem::path snapshotDir;
+
+  std::string snapshotText(std::string_view name) const;           // NAME.txt of {SNAP:NAME}
+  std::filesystem::path snapshotPng(std::string_view name) const;  // NAME.png of {SNAP:NAME}
+};
+
+// Runs `tesorivo --display=headless --drive-c=DRIVE --keys=... --snapshot-dir=... --screenshot=...
+// --text-dump=...` plus the extra arguments, with the key script written to a file (bytes exact).
+HeadlessRun runHeadless(const std::filesystem::path& driveC, std::string_view keyScript,
+                        const std::vector<std::string>& extraArguments = {});
+
+// ---------------------------------------------------------------------------------------------
+// PNGs
+
+struct PngImage {
+  bool ok = false;  // read, and 8-bit indexed colour
+  std::string error;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB
+  std::vector<std::uint8_t> indices;   // width * height palette indices, row by row
+  std::vector<std::string> chunks;     // chunk types in file order ("IHDR", "PLTE", ...)
+
+  std::uint8_t at(int x, int y) const {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+};
+PngImage readPng(const std::filesystem::path& path);
+
+}  // namespace tesorivo::test
