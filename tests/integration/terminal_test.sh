@@ -4,7 +4,9 @@
 #     exit question's S: status 0, and the terminal is back out of the alternate screen;
 #  2. in an 80x24 terminal the notice asks for a larger one and the program waits; enlarged, it
 #     goes on; SIGTERM then ends it with 4 and the terminal is back as it was;
-#  3. a crash signal still gives the terminal back.
+#  3. a crash signal still gives the terminal back;
+#  4. a key typed before the program starts does not cut the logo's pause short: it waits in the
+#     queue and answers "Premi un tasto." instead.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -77,7 +79,7 @@ start() {  # columns rows drive [environment...]
   rm -f "$work/status" "$work/pid" "$work/modes-before" "$work/modes-after"
   # The shell stays after the program ends, so the state the terminal was left in can be read.
   tmux_ new-session -d -s run -x "$columns" -y "$rows" \
-    "stty -g >'$work/modes-before'; sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
+    "stty -g >'$work/modes-before'; ${before_start:-} sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
 }
 
 # --- 1. start-up to the main screen and out through the exit question -------------------------
@@ -138,5 +140,17 @@ kill -SEGV "$(program_pid)"
 wait_for_end 10
 [ "$status" = 139 ] || fail "a SIGSEGV ended the run with status $status, not by the signal"
 check_restored "after a crash"
+
+# --- 4. a key typed before start-up -----------------------------------------------------------
+write_book "$work/four"
+before_start="sleep 1;" start 80 60 "$work/four"
+tmux_ send-keys -t run x
+wait_for "www.tesorivo-lab.example" 10
+sleep 1
+shows "www.tesorivo-lab.example" || fail "a key typed before start-up cut the logo short"
+shows "PRESENTANO:" && fail "a key typed before start-up cut the logo short"
+wait_for "Quante operazioni farai mediamente sul c/c?" 10
+kill -TERM "$(program_pid)"
+wait_for_end 10
 
 echo "terminal test: passed"
