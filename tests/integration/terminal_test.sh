@@ -6,7 +6,9 @@
 #     goes on; SIGTERM then ends it with 4 and the terminal is back as it was;
 #  3. a crash signal still gives the terminal back;
 #  4. a key typed before the program starts does not cut the logo's pause short: it waits in the
-#     queue and answers "Premi un tasto." instead.
+#     queue and answers "Premi un tasto." instead;
+#  5. every other signal that would end the process (SIGUSR1, SIGPIPE, ...) ends it with 4 and the
+#     terminal back as it was.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -152,5 +154,16 @@ shows "PRESENTANO:" && fail "a key typed before start-up cut the logo short"
 wait_for "Quante operazioni farai mediamente sul c/c?" 10
 kill -TERM "$(program_pid)"
 wait_for_end 10
+
+# --- 5. signals nobody expects ---------------------------------------------------------------
+for signal in USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
+  write_book "$work/five"
+  start 80 60 "$work/five"
+  wait_for "PRESENTANO:" 10
+  kill -"$signal" "$(program_pid)"
+  wait_for_end 10
+  [ "$status" = 4 ] || fail "SIG$signal ended the run with status $status, not 4"
+  check_restored "after SIG$signal"
+done
 
 echo "terminal test: passed"
