@@ -134,6 +134,15 @@ int hostMain(int argc, char** argv) {
     return kHostError;
   }
 
+  // One run per book: a second one would keep its own copy and the last to save would win.
+  DriveC drive(*driveRoot);
+  if (const long holder = drive.claim(); holder != 0) {
+    complain("the account book in " + driveRoot->string() + " is open in another Tesorivo" +
+             (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+             "; close that one first");
+    return kHostError;
+  }
+
   // Before any display starts, so that none takes the signals for itself.
   stop_signals::install();
   HeadlessDevice* scripted = nullptr;
@@ -149,7 +158,6 @@ int hostMain(int argc, char** argv) {
 
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(*device);
-  const DriveC drive(*driveRoot);
   auto program = std::make_unique<Program>(*machine, drive);
   if (scripted) scripted->typeAhead(machine->keys());
 

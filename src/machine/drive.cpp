@@ -107,6 +107,16 @@ fs::path followLinks(fs::path p) {
   return {};
 }
 
+// A save's copy of FILE is FILE.tesorivo-PID-XXXXXX.tmp until it is renamed into place.
+constexpr std::string_view kCopyMark = ".tesorivo-";
+constexpr std::string_view kCopyEnd = ".tmp";
+
+bool isCopyOf(std::string_view name, std::string_view file) {
+  return name.size() > file.size() + kCopyMark.size() + kCopyEnd.size() &&
+         name.substr(0, file.size()) == file && name.substr(file.size(), kCopyMark.size()) == kCopyMark &&
+         name.substr(name.size() - kCopyEnd.size()) == kCopyEnd;
+}
+
 // The temporary copy, removed unless it has been renamed into place.
 class TemporaryFile {
  public:
@@ -114,19 +124,21 @@ class TemporaryFile {
     if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
   }
-  // Creates a new file beside target; the error number on failure.
+  // Creates a new file beside target, named after it, the program and the process; the error
+  // number on failure.
   int create(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const unsigned pid = static_cast<unsigned>(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + counter.fetch_add(1) * 40503u;
+      unsigned seed = pid * 2654435761u + counter.fetch_add(1) * 40503u;
       std::string suffix(6, '0');
       for (char& c : suffix) {
         c = kDigits[seed % 36];
         seed /= 36;
       }
       fs::path candidate = target;
-      candidate += "." + suffix;
+      candidate += std::string(kCopyMark) + std::to_string(pid) + "-" + suffix + std::string(kCopyEnd);
       fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         path_ = std::move(candidate);
@@ -212,6 +224,7 @@ const FileCalls& hostFileCalls() {
 const char* DriveC::readFile(std::string_view dosPath, std::string& bytes) const {
   const Resolved resolved = resolve(dosPath);
   if (resolved.lookup == Lookup::PathMissing) return "Path not found";
+  if (claimFd_ >= 0) removeStaleCopies(resolved.hostPath);
   if (resolved.lookup == Lookup::FileMissing) return "File not found";
 
   // Non-blocking, so that a pipe in the file's place cannot hold the program up.
@@ -249,10 +262,18 @@ const char* DriveC::replaceFile(std::string_view dosPath, std::string_view bytes
   struct stat old {};
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) return "Path/File access error";
+  // The copy is renamed over the file, which only needs the folder to be writable: the file must be
+  // one this process may write, as writing it in place would need.
+  if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return saveErrorText(errno);
 
   TemporaryFile temporary;
   if (const int error = temporary.create(target)) return saveErrorText(error);
-  if (hadOld) ::fchmod(temporary.fd(), old.st_mode & 07777);
+  if (hadOld) {
+    // The file keeps its owner and group where this process may give them, then its mode (a change
+    // of owner may clear set-id bits).
+    [[maybe_unused]] const int owned = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
+    ::fchmod(temporary.fd(), old.st_mode & 07777);
+  }
   if (const int error = writeAll(temporary.fd(), bytes, calls_->write)) return saveErrorText(error);
   if (calls_->sync(temporary.fd()) != 0) return saveErrorText(errno);
   if (const int error = temporary.close()) return saveErrorText(error);
@@ -268,6 +289,46 @@ const char* DriveC::replaceFile(std::string_view dosPath, std::string_view bytes
   ::close(dirFd);
   if (synced != 0 && error != EINVAL && error != ENOTSUP) return saveErrorText(error);
   return nullptr;
+}
+
+void DriveC::removeStaleCopies(const fs::path& file) const {
+  const fs::path target = followLinks(file);
+  if (target.empty()) return;
+  const std::string name = target.filename().string();
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isCopyOf(it->path().filename().string(), name)) continue;
+    std::error_code removed;
+    if (fs::is_regular_file(fs::symlink_status(it->path(), removed))) fs::remove(it->path(), removed);
+  }
+}
+
+DriveC::~DriveC() {
+  if (claimFd_ >= 0) ::close(claimFd_);
+}
+
+long DriveC::claim() {
+  if (claimFd_ >= 0) return 0;
+  const fs::path lockPath = root_ / kClaimFileName;
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return 0;  // a folder that cannot hold the claim cannot hold a save either
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_SETLK, &lock) == 0) {
+    claimFd_ = fd;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+      const int done = writeAll(fd, pid);
+    return 0;
+  }
+  struct flock holder {};
+  holder.l_type = F_WRLCK;
+  holder.l_whence = SEEK_SET;
+  const bool known = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
+  ::close(fd);
+  return known ? static_cast<long>(holder.l_pid) : -1;
 }
 
 }  // namespace tesorivo

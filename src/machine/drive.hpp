@@ -46,9 +46,25 @@ class DriveC {
   // host path that are not plain ASCII show as "?".
   std::string describe(std::string_view dosPath) const;
 
+  // Claims the drive folder for this process while the drive lives, so that two runs never keep
+  // the same book apart: 0 when claimed (also when the folder cannot hold a claim at all), else the
+  // process id of the run that holds it (-1 when it cannot be told). The claim is an advisory lock
+  // on kClaimFileName in the folder, which the system lets go of when the process ends, however it
+  // ends. A claimed drive removes the copies that a save killed half-way left beside a file, the
+  // next time that file is read.
+  long claim();
+  static constexpr const char* kClaimFileName = ".tesorivo-lock";
+
+  ~DriveC();
+  DriveC(const DriveC&) = delete;
+  DriveC& operator=(const DriveC&) = delete;
+
  private:
+  void removeStaleCopies(const std::filesystem::path& file) const;
+
   std::filesystem::path root_;
   const FileCalls* calls_;
+  int claimFd_ = -1;
 };
 
 }  // namespace tesorivo

@@ -1,0 +1,181 @@
+// Drive C:'s guarantees about the files it replaces: whose they are, who may replace them, what a
+// killed save leaves, and one run per drive.
+#include "machine/drive.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tesorivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFile = "C:\\QUIRVAL\\QUIRVAL.NLS";
+constexpr uid_t kNobody = 65534;
+
+std::vector<std::string> listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs `action` in a child process with the identity of the unprivileged user `nobody`; its
+// result is the child's exit status. -1 when this process cannot change identity (not root).
+int asNobody(const std::function<int()>& action) {
+  if (::geteuid() != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(120);
+    _exit(action());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 121;
+}
+
+class DriveFiles : public ::testing::Test {
+ protected:
+  DriveFiles() {
+    fs::create_directories(folder());
+    ::chmod(dir_.path().c_str(), 0777);
+    ::chmod(folder().c_str(), 0777);
+  }
+  fs::path root() const { return dir_.path() / "C"; }
+  fs::path folder() const { return root() / "QUIRVAL"; }
+  fs::path file() const { return folder() / "QUIRVAL.NLS"; }
+
+  test::TempDir dir_;
+};
+
+TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
+  test::writeFile(file(), "old");
+  ::chmod(file().c_str(), 0444);
+  ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), ::geteuid() == 0 ? 0 : -1);
+  const DriveC drive(root());
+
+  // Read-only for its owner; and another user's file, however writable the folder is.
+  const int readOnly = asNobody([&] {
+    const char* error = drive.replaceFile(kFile, "new");
+    return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
+  });
+  if (readOnly == -1) GTEST_SKIP() << "needs root to act as another user";
+  EXPECT_EQ(readOnly, 0);
+  ::chown(file().c_str(), 0, 0);
+  ::chmod(file().c_str(), 0644);
+  EXPECT_EQ(asNobody([&] {
+              const char* error = drive.replaceFile(kFile, "new");
+              return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(test::readFile(file()), "old");
+  EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+
+  // A folder this process may not write: the copy cannot be made beside the file.
+  ::chown(file().c_str(), kNobody, kNobody);
+  ::chmod(folder().c_str(), 0755);
+  EXPECT_EQ(asNobody([&] {
+              const char* error = drive.replaceFile(kFile, "new");
+              return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(test::readFile(file()), "old");
+}
+
+TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  test::writeFile(file(), "old");
+  ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), 0);
+  ::chmod(file().c_str(), 0640);
+  const DriveC drive(root());
+  ASSERT_EQ(drive.replaceFile(kFile, "new"), nullptr);
+  struct stat info {};
+  ASSERT_EQ(::stat(file().c_str(), &info), 0);
+  EXPECT_EQ(test::readFile(file()), "new");
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
+  test::writeFile(file(), "old");
+  // A save killed half-way: its copy stays, named after the file, the program and the process.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    static const FileCalls killedMidWrite{[](int, const void*, std::size_t) -> long {
+                                            ::raise(SIGKILL);
+                                            return -1;
+                                          },
+                                          hostFileCalls().sync, hostFileCalls().rename};
+    const DriveC drive(root(), killedMidWrite);
+    [[maybe_unused]] const char* error = drive.replaceFile(kFile, "new");
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string copy = "QUIRVAL.NLS.tesorivo-" + std::to_string(child) + "-";
+  std::vector<std::string> names = listing(folder());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1].substr(0, copy.size()), copy);
+  EXPECT_EQ(test::readFile(file()), "old");
+  // Files that only look alike are never touched.
+  test::writeFile(folder() / "QUIRVAL.NLS.bak", "keep");
+  test::writeFile(folder() / "OTHER.NLS.tesorivo-1-AAAAAA.tmp", "keep");
+  test::writeFile(folder() / "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig", "keep");
+
+  std::string bytes;
+  {
+    const DriveC unclaimed(root());
+    ASSERT_EQ(unclaimed.readFile(kFile, bytes), nullptr);
+    EXPECT_EQ(listing(folder()).size(), 5u);  // another run may be saving
+  }
+  DriveC claimed(root());
+  ASSERT_EQ(claimed.claim(), 0);
+  ASSERT_EQ(claimed.readFile(kFile, bytes), nullptr);
+  EXPECT_EQ(bytes, "old");
+  EXPECT_EQ(listing(folder()),
+            (std::vector<std::string>{"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
+                                      "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
+}
+
+TEST_F(DriveFiles, OneRunClaimsADriveAndAClaimDiesWithItsProcess) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    DriveC drive(root());
+    const char claimed = drive.claim() == 0 ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
+    ::pause();
+    _exit(0);
+  }
+  char claimed = 0;
+  ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
+  EXPECT_EQ(claimed, 'y');
+  {
+    DriveC second(root());
+    EXPECT_EQ(second.claim(), holder);
+  }
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  DriveC after(root());
+  EXPECT_EQ(after.claim(), 0);
+  EXPECT_EQ(after.claim(), 0);  // claiming again changes nothing
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace tesorivo
