@@ -138,10 +138,13 @@ fs::path runningExecutable() {
   return ec ? fs::path() : path;
 }
 
-FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::path& defaultDrive,
+FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::path& defaultDriveAsGiven,
                           const std::vector<fs::path>& samplePlaces) {
   using Outcome = FirstRunSeed::Outcome;
-  if (givenDrive || defaultDrive.empty()) return {};
+  if (givenDrive || defaultDriveAsGiven.empty()) return {};
+  // The work folder goes beside the drive folder, so its name must be the last part.
+  fs::path defaultDrive = defaultDriveAsGiven.lexically_normal();
+  if (!defaultDrive.has_filename()) defaultDrive = defaultDrive.parent_path();
   // Anything by that name, a dangling link included, is the user's.
   struct stat info {};
   if (::lstat(defaultDrive.c_str(), &info) == 0 || errno != ENOENT) return {};

@@ -78,6 +78,13 @@ TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {
   }
 }
 
+TEST(FirstRun, ATrailingSlashNamesTheSameFolder) {
+  Home home;
+  EXPECT_EQ(seedFirstRun(std::nullopt, home.drive / "", home.samples).outcome, Outcome::Seeded);
+  EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), kSample);
+  EXPECT_EQ(entries(home.drive.parent_path()), std::vector<std::string>{"C"});
+}
+
 TEST(FirstRun, LeavesAGivenDriveFolderAndTheDefaultOneAlone) {
   Home home;
   const fs::path given = home.dir.path() / "elsewhere";
