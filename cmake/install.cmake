@@ -1,0 +1,72 @@
+# Installing Tesorivo as a desktop program: the executable, its desktop entry and icons, the manual
+# page, the sample book and the documents. cmake/package.cmake turns the same rules into a .deb.
+include(GNUInstallDirs)
+
+# Where the first run looks for the sample book: beside the executable, in the prefix built for, and
+# (for a build that was never installed) in the source tree.
+file(RELATIVE_PATH _tesorivo_data_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/tesorivo")
+set(TESORIVO_UNINSTALLED_DATA_DIR "${PROJECT_SOURCE_DIR}/data" CACHE PATH
+    "Where a build that was never installed finds the sample book; empty for none (packages)")
+set(_tesorivo_first_run_definitions
+    "TESORIVO_DATA_FROM_BIN=\"${_tesorivo_data_from_bin}\""
+    "TESORIVO_DATA_DIR=\"${CMAKE_INSTALL_FULL_DATADIR}/tesorivo\"")
+if(TESORIVO_UNINSTALLED_DATA_DIR)
+  list(APPEND _tesorivo_first_run_definitions "TESORIVO_UNINSTALLED_DATA_DIR=\"${TESORIVO_UNINSTALLED_DATA_DIR}\"")
+endif()
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/first_run.cpp" PROPERTIES
+                            COMPILE_DEFINITIONS "${_tesorivo_first_run_definitions}")
+
+option(TESORIVO_INSTALL "Install rules and the desktop files they need" ${PROJECT_IS_TOP_LEVEL})
+if(NOT TESORIVO_INSTALL)
+  return()
+endif()
+
+find_program(TESORIVO_RSVG_CONVERT rsvg-convert)
+find_program(TESORIVO_GZIP gzip)
+if(NOT TESORIVO_RSVG_CONVERT OR NOT TESORIVO_GZIP)
+  message(FATAL_ERROR "rsvg-convert (Debian: librsvg2-bin) and gzip make the icons and the manual page: run scripts/setup first")
+endif()
+
+set(_tesorivo_dist "${PROJECT_SOURCE_DIR}/dist")
+set(_tesorivo_made "${PROJECT_BINARY_DIR}/dist")
+set(_tesorivo_made_files)
+
+# The icon at the theme's usual sizes, drawn from the two SVGs: the small cut up to 32 pixels.
+foreach(_size 16 22 24 32 48 64 128 256)
+  if(_size LESS_EQUAL 32)
+    set(_svg "${_tesorivo_dist}/tesorivo-small.svg")
+  else()
+    set(_svg "${_tesorivo_dist}/tesorivo.svg")
+  endif()
+  set(_png "${_tesorivo_made}/icons/${_size}x${_size}/tesorivo.png")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_made}/icons/${_size}x${_size}"
+    COMMAND "${TESORIVO_RSVG_CONVERT}" --width=${_size} --height=${_size} --output=${_png} "${_svg}"
+    DEPENDS "${_svg}"
+    VERBATIM)
+  list(APPEND _tesorivo_made_files "${_png}")
+  install(FILES "${_png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
+endforeach()
+
+# The manual page and the changelog, compressed as Debian keeps them (no name or time in the header).
+foreach(_doc tesorivo.1 changelog)
+  add_custom_command(
+    OUTPUT "${_tesorivo_made}/${_doc}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_dist}/${_doc}" "${_tesorivo_made}/${_doc}"
+    COMMAND "${TESORIVO_GZIP}" -9nf "${_tesorivo_made}/${_doc}"
+    DEPENDS "${_tesorivo_dist}/${_doc}"
+    VERBATIM)
+  list(APPEND _tesorivo_made_files "${_tesorivo_made}/${_doc}.gz")
+endforeach()
+add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
+
+install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${_tesorivo_made}/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The install tree as `cmake --install` lays it out under DESTDIR:
+#  1. exactly the files a desktop program needs, where Debian looks for them;
+#  2. the desktop entry passes desktop-file-validate, each PNG icon has the size its folder names;
+#  3. the manual page and the changelog are compressed without a name or time in the header, the page
+#     renders with man -l without a warning, and names every option that --help lists;
+#  4. the installed executable tells its version and runs headless on the installed sample book.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+
+for tool in desktop-file-validate man od; do
+  command -v "$tool" >/dev/null || { echo "install test: $tool is missing (Debian: desktop-file-utils, man-db)" >&2; exit 1; }
+done
+
+tmp_root=${TESORIVO_TEST_TMP:-/tmp}
+mkdir -p "$tmp_root"
+work=$(mktemp -d "$tmp_root/install.XXXXXX")
+cleanup() {
+  if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "install test: kept $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+root="$work/root"
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install failed: $(cat "$work/install.log")"
+
+# 1. The files.
+expected="usr/bin/tesorivo
+usr/share/applications/tesorivo.desktop
+usr/share/doc/tesorivo/README.md
+usr/share/doc/tesorivo/changelog.gz
+usr/share/doc/tesorivo/copyright
+usr/share/icons/hicolor/128x128/apps/tesorivo.png
+usr/share/icons/hicolor/16x16/apps/tesorivo.png
+usr/share/icons/hicolor/22x22/apps/tesorivo.png
+usr/share/icons/hicolor/24x24/apps/tesorivo.png
+usr/share/icons/hicolor/256x256/apps/tesorivo.png
+usr/share/icons/hicolor/32x32/apps/tesorivo.png
+usr/share/icons/hicolor/48x48/apps/tesorivo.png
+usr/share/icons/hicolor/64x64/apps/tesorivo.png
+usr/share/icons/hicolor/scalable/apps/tesorivo.svg
+usr/share/man/man1/tesorivo.1.gz
+usr/share/tesorivo/QUIRVAL.NLS"
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "the installed files differ:
+$(diff <(echo "$expected") <(echo "$actual") || true)"
+[ -x "$root/usr/bin/tesorivo" ] || fail "the executable is not executable"
+
+# 2. The desktop entry and the icons.
+desktop-file-validate "$root/usr/share/applications/tesorivo.desktop" || fail "desktop-file-validate rejects the desktop entry"
+grep -qx 'Categories=Office;Finance;' "$root/usr/share/applications/tesorivo.desktop" || fail "the desktop entry's categories"
+grep -qx 'Terminal=false' "$root/usr/share/applications/tesorivo.desktop" || fail "the desktop entry opens a terminal"
+for size in 16 22 24 32 48 64 128 256; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/tesorivo.png"
+  # The PNG signature, then IHDR's width and height as 32-bit big-endian numbers.
+  [ "$(od -An -tx1 -N8 "$png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
+  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
+  width=$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3))
+  height=$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))
+  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
+done
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/tesorivo.svg" || fail "the scalable icon is no SVG"
+
+# 3. The compressed documents and the manual page.
+for gz in usr/share/man/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz; do
+  gzip -t "$root/$gz" || fail "$gz is not gzip"
+  # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.
+  [ "$(od -An -tu1 -j3 -N5 "$root/$gz" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "$gz keeps a name or a time"
+done
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/tesorivo.1.gz" \
+  >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
+[ ! -s "$work/man.err" ] || fail "the manual page has warnings: $(cat "$work/man.err")"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS"; do
+  grep -q "^$section" "$work/man.txt" || fail "the manual page has no $section section"
+done
+for variable in XDG_DATA_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
+  grep -qw "$variable" "$work/man.txt" || fail "the manual page does not mention $variable"
+done
+"$root/usr/bin/tesorivo" --help >"$work/help.txt"
+for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.txt" | LC_ALL=C sort -u); do
+  grep -qE -- "$option([^a-z-]|\$)" "$work/man.txt" || fail "the manual page does not describe $option"
+done
+
+# 4. The installed program on the installed sample book.
+version=$(sed -n 's/^project(tesorivo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ "$("$root/usr/bin/tesorivo" --version)" = "tesorivo $version" ] || fail "--version says $("$root/usr/bin/tesorivo" --version)"
+mkdir -p "$work/drive/QUIRVAL" "$work/snaps"
+cp "$root/usr/share/tesorivo/QUIRVAL.NLS" "$work/drive/QUIRVAL/"
+printf 'x1000{ENTER}5000000{ENTER}{SNAP:main}{ESC}s' >"$work/keys"
+status=0
+"$root/usr/bin/tesorivo" --display=headless --drive-c="$work/drive" --keys="$work/keys" \
+  --snapshot-dir="$work/snaps" 2>"$work/run.err" || status=$?
+[ "$status" = 0 ] || fail "the headless run ended with $status: $(cat "$work/run.err")"
+grep -q 'B. ROSSINI   CONTO BASE' "$work/snaps/main.txt" || fail "the main screen does not show the sample book"
+cmp -s "$root/usr/share/tesorivo/QUIRVAL.NLS" "$work/drive/QUIRVAL/QUIRVAL.NLS" || fail "a run without edits changed the book"
+
+echo "install test: ok" >&2
