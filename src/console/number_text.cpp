@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,37 @@ constexpr int kFormDigits = 16;
 constexpr int kMaxFieldWidth = 24;
 constexpr int kReadDigits = 18;
 constexpr const char* kWhere = "applyPicture";
+
+// The two correctly rounded conversions the number texts rest on: a finite positive value as
+// "d.ddddddddddddddde[+-]xx", and decimal digits with an exponent read as the nearest double (false
+// when that lies beyond a double or below its least subnormal). A standard library without the
+// floating-point to_chars/from_chars (libc++ 13, in the WebAssembly build) gets the C library's
+// printf and strtod, which round correctly as well and so give the same bits.
+#if defined(__cpp_lib_to_chars)
+char* writeScientific(char* first, char* last, double magnitude) {
+  return std::to_chars(first, last, magnitude, std::chars_format::scientific, kFormDigits - 1).ptr;
+}
+
+bool readScientific(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value).ec != std::errc::result_out_of_range;
+}
+#else
+char* writeScientific(char* first, char* last, double magnitude) {
+  const int length =
+      std::snprintf(first, static_cast<std::size_t>(last - first), "%.*e", kFormDigits - 1, magnitude);
+  return first + std::clamp(length, 0, static_cast<int>(last - first) - 1);
+}
+
+bool readScientific(const char* first, const char* last, double& value) {
+  std::array<char, 64> text{};
+  if (last - first >= static_cast<std::ptrdiff_t>(text.size())) return false;
+  std::copy(first, last, text.data());
+  const double read = std::strtod(text.data(), nullptr);
+  if (std::isinf(read) || read == 0) return false;  // the digits are never all zeros
+  value = read;
+  return true;
+}
+#endif
 
 // A value rounded to 16 significant digits: digits[0..count) times ten to the power exponent,
 // trailing zeros removed. Zero is "0" with exponent 0.
@@ -45,15 +77,13 @@ DecimalForm decimalForm(double value) {
   if (std::isinf(magnitude)) magnitude = std::numeric_limits<double>::max();
 
   std::array<char, 40> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, 15);
-  // "d.ddddddddddddddde[+-]xx"
+  const char* end = writeScientific(text.data(), text.data() + text.size(), magnitude);
   const char* p = text.data();
   form.digits[form.count++] = *p++;
   if (*p == '.') ++p;
-  while (p < result.ptr && *p != 'e') form.digits[form.count++] = *p++;
+  while (p < end && *p != 'e') form.digits[form.count++] = *p++;
   int power = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, power);
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, power);
   while (form.count > 1 && form.digits[form.count - 1] == '0') --form.count;
   form.exponent = power - (form.count - 1);
   return form;
@@ -483,8 +513,7 @@ NumberReading readDecimal(std::string_view text, std::size_t pos) {
       char* out = std::copy_n(digits.data(), count, buffer.data());
       *out++ = 'e';
       out = std::to_chars(out, buffer.data() + buffer.size(), power).ptr;
-      const auto result = std::from_chars(buffer.data(), out, value);
-      if (result.ec == std::errc::result_out_of_range) {
+      if (!readScientific(buffer.data(), out, value)) {
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
       }
     }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -249,7 +249,12 @@ struct AgreementBook {
   double lastComparedIndex;
 };
 
-std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+// memcpy rather than std::bit_cast, which libc++ 13 (the WebAssembly build) lacks.
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // The model evaluated step by step as written, nothing hoisted: the results the optimised paths
 // must reproduce bit for bit.
