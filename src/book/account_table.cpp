@@ -20,6 +20,25 @@ constexpr std::string_view kShortHeader2 =
 constexpr std::string_view kShortRow =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
 
+// Both layouts show the same fields; the long one starts with the selection mark and the number.
+void writeAccountRow(Console& console, const AccountBook& book, int record, std::string_view picture,
+                     bool markAndNumber) {
+  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
+  const PictureValue values[] = {book.selectionFlags[static_cast<std::size_t>(record)],
+                                 double(record + 1),
+                                 book.bankNameOf(record),
+                                 book.accountNameOf(record),
+                                 r[creditRate],
+                                 r[debitRate],
+                                 r[fixedCharges],
+                                 r[costPerOperation],
+                                 r[freeOperations]};
+  console.placeCursor(4 + record, 1);
+  console.setColour(rowColour(record));
+  console.writeWithPicture(picture, std::span<const PictureValue>(values).subspan(markAndNumber ? 0 : 2),
+                           true);
+}
+
 }  // namespace
 
 void writeAccountTableHeader(Console& console) {
@@ -30,14 +49,7 @@ void writeAccountTableHeader(Console& console) {
 }
 
 void writeAccountRowLong(Console& console, const AccountBook& book, int record) {
-  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
-  console.placeCursor(4 + record, 1);
-  console.setColour(rowColour(record));
-  console.writeWithPicture(kLongRow,
-                           {book.selectionFlags[static_cast<std::size_t>(record)], double(record + 1),
-                            book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
-                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
-                           true);
+  writeAccountRow(console, book, record, kLongRow, true);
 }
 
 void writeLegendHeader(Console& console) {
@@ -47,13 +59,7 @@ void writeLegendHeader(Console& console) {
 }
 
 void writeAccountRowShort(Console& console, const AccountBook& book, int record) {
-  const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
-  console.placeCursor(4 + record, 1);
-  console.setColour(rowColour(record));
-  console.writeWithPicture(kShortRow,
-                           {book.bankNameOf(record), book.accountNameOf(record), r[creditRate], r[debitRate],
-                            r[fixedCharges], r[costPerOperation], r[freeOperations]},
-                           true);
+  writeAccountRow(console, book, record, kShortRow, false);
 }
 
 }  // namespace tesorivo

@@ -1,13 +1,9 @@
 // The executable run headless: options, key files, snapshots and the exit statuses.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "machine/drive.hpp"
 #include "support/host_support.hpp"
 #include "support/test_support.hpp"
 
@@ -178,33 +174,19 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
 TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {
   withSampleBook();
   const std::string bookBefore = drive.read("QUIRVAL/QUIRVAL.NLS");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t first = ::fork();
-  if (first == 0) {
-    DriveC held(drive.path());
-    const char claimed = held.claim() == 0 ? 'y' : 'n';
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
-    ::pause();
-    _exit(0);
-  }
-  char claimed = 0;
-  ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
-  ASSERT_EQ(claimed, 'y');
+  test::DriveHolder first(drive.path());
+  ASSERT_TRUE(first.claimed());
   const test::HeadlessRun refused = test::runHeadless(drive.path(), kToTheEnd);
   EXPECT_EQ(refused.exitStatus, 2);
-  EXPECT_TRUE(
-      contains(refused.standardError, "is open in another Tesorivo (process " + std::to_string(first) + ")"))
+  EXPECT_TRUE(contains(refused.standardError,
+                       "is open in another Tesorivo (process " + std::to_string(first.pid()) + ")"))
       << refused.standardError;
   EXPECT_TRUE(refused.textDump.empty());  // nothing was shown, so nothing was dumped
 
   // A claim of a run that died never blocks.
-  ::kill(first, SIGKILL);
-  ::waitpid(first, nullptr, 0);
+  first.stop();
   EXPECT_EQ(test::runHeadless(drive.path(), kToTheEnd).exitStatus, 0);
   EXPECT_EQ(drive.read("QUIRVAL/QUIRVAL.NLS"), bookBefore);
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ int asNobody(const std::function<int()>& action) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 121;
 }
 
+// Whether a save as `nobody` is refused with "Permission denied"; -1 when not root.
+int refusedAsNobody(const DriveC& drive) {
+  return asNobody([&] {
+    const char* error = drive.replaceFile(kFile, "new");
+    return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
+  });
+}
+
 class DriveFiles : public ::testing::Test {
  protected:
   DriveFiles() {
@@ -66,30 +74,19 @@ TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
   const DriveC drive(root());
 
   // Read-only for its owner; and another user's file, however writable the folder is.
-  const int readOnly = asNobody([&] {
-    const char* error = drive.replaceFile(kFile, "new");
-    return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
-  });
+  const int readOnly = refusedAsNobody(drive);
   if (readOnly == -1) GTEST_SKIP() << "needs root to act as another user";
   EXPECT_EQ(readOnly, 0);
   ::chown(file().c_str(), 0, 0);
   ::chmod(file().c_str(), 0644);
-  EXPECT_EQ(asNobody([&] {
-              const char* error = drive.replaceFile(kFile, "new");
-              return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
-            }),
-            0);
+  EXPECT_EQ(refusedAsNobody(drive), 0);
   EXPECT_EQ(test::readFile(file()), "old");
   EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
 
   // A folder this process may not write: the copy cannot be made beside the file.
   ::chown(file().c_str(), kNobody, kNobody);
   ::chmod(folder().c_str(), 0755);
-  EXPECT_EQ(asNobody([&] {
-              const char* error = drive.replaceFile(kFile, "new");
-              return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
-            }),
-            0);
+  EXPECT_EQ(refusedAsNobody(drive), 0);
   EXPECT_EQ(test::readFile(file()), "old");
 }
 
@@ -151,30 +148,16 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
 }
 
 TEST_F(DriveFiles, OneRunClaimsADriveAndAClaimDiesWithItsProcess) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    DriveC drive(root());
-    const char claimed = drive.claim() == 0 ? 'y' : 'n';
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
-    ::pause();
-    _exit(0);
-  }
-  char claimed = 0;
-  ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
-  EXPECT_EQ(claimed, 'y');
+  test::DriveHolder holder(root());
+  ASSERT_TRUE(holder.claimed());
   {
     DriveC second(root());
-    EXPECT_EQ(second.claim(), holder);
+    EXPECT_EQ(second.claim(), holder.pid());
   }
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  holder.stop();
   DriveC after(root());
   EXPECT_EQ(after.claim(), 0);
   EXPECT_EQ(after.claim(), 0);  // claiming again changes nothing
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 }  // namespace

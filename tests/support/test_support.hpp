@@ -89,6 +89,25 @@ struct InProcess {
   std::string colours(int r) const;  // screenColours of the machine's screen
 };
 
+// Another run holding a drive: a child process that claims the drive folder and waits until the
+// object goes (or stop()), as a second Tesorivo on the same book would.
+class DriveHolder {
+ public:
+  explicit DriveHolder(const std::filesystem::path& driveRoot);
+  ~DriveHolder();
+  DriveHolder(const DriveHolder&) = delete;
+  DriveHolder& operator=(const DriveHolder&) = delete;
+
+  bool claimed() const { return claimed_; }
+  long pid() const { return pid_; }
+  // Kills the child: its claim goes with it.
+  void stop();
+
+ private:
+  long pid_ = -1;
+  bool claimed_ = false;
+};
+
 // The characters of a screen row (1-based) as CP850 bytes, trailing spaces removed.
 std::string screenRow(const ScreenMemory& screen, int row);
 // The 80 colours of a row as digits "0123456789abcdefghijklmnopqrstuv", the text dump's form.
