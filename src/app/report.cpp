@@ -59,16 +59,17 @@ bool allDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string readRecordList(std::string_view text, CompareChoice& choice) {
+std::string readRecordList(std::string_view given, CompareChoice& choice) {
   choice.kind = CompareChoice::Kind::Records;
   // One record is written with a closing comma, so that it is not read as a count.
+  std::string_view text = given;
   if (text.back() == ',') text.remove_suffix(1);
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
     const std::string_view item =
         text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-    if (!allDigits(item)) return std::string(kCompareForms) + ", not " + quoted(text);
+    if (!allDigits(item)) return std::string(kCompareForms) + ", not " + quoted(given);
     int number = 0;
     for (char c : item) number = std::min(number * 10 + (c - '0'), kBookCapacity + 1);
     if (number < 1 || number > kBookCapacity) {

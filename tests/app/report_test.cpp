@@ -256,7 +256,7 @@ TEST(ReportRequest, TheThreeFormsOfTheComparedAccounts) {
       {"automatic", std::string(forms) + ", not \"automatic\""},
       {"tutti", std::string(forms) + ", not \"tutti\""},
       {"1,,4", std::string(forms) + ", not \"1,,4\""},
-      {",", std::string(forms) + ", not \"\""},
+      {",", std::string(forms) + ", not \",\""},
       {"1, 4", std::string(forms) + ", not \"1, 4\""},
       {"1,-4", std::string(forms) + ", not \"1,-4\""},
       {"1e999", std::string(forms) + ", not \"1e999\""},
@@ -621,6 +621,29 @@ TEST(ReportFormats, NumbersAndEmptyRangesInCsvAndJson) {
             "\"balance_min\": -1000000000000000000000.00, \"balance_max\": 1000000000000000000000.00, "
             "\"operations_min\": 3, \"operations_max\": 3}\n"
             "]}\n");
+}
+
+TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
+  // 200 operations at 1e308 lire overflow to minus infinity; JSON has no such number.
+  const AccountBook book = bookOf({{"ENORME", "X", {0, 0, 0, 0, 1e308}}, {"BANCA", "Y", {1, 10, 100, 0, 1}}});
+  const auto report = reportOf(book, request("200", "1000000", "3"));
+  int found = 0;
+  for (int rank = 0; rank < report->rowCount; ++rank) {
+    const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
+    if (row.bank != "ENORME") continue;
+    ++found;
+    EXPECT_EQ(row.netYield, -INFINITY);
+    const std::string csv = reportCsv(*report);
+    EXPECT_NE(csv.find("\n" + std::to_string(rank + 1) + ",ENORME,X,,"), std::string::npos) << csv;
+    const std::string json = reportJson(*report);
+    EXPECT_NE(
+        json.find(
+            "\"bank\": \"ENORME\", \"account\": \"X\", \"net_yield\": null, \"difference_from_best\": null"),
+        std::string::npos)
+        << json;
+    EXPECT_NE(reportText(*report).find("ENORME"), std::string::npos);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 struct ProgramOutput {
