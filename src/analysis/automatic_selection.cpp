@@ -41,6 +41,13 @@ void markGridWinners(Program& program, double gridStep) {
   });
 }
 
+void sweepForWinners(Program& program, int accuracy) {
+  program.comparison.lastComparedIndex = program.book.lastRecordIndex;
+  program.comparison.parameters = YieldParameters::forSweep();
+  program.console.setColour(kColourBase);
+  markGridWinners(program, gridStepOf(accuracy));
+}
+
 NextScreen runAutomaticSelection(Program& program) {
   Console& console = program.console;
   console.clearScreen();
@@ -58,10 +65,7 @@ NextScreen runAutomaticSelection(Program& program) {
   console.writeText("SELEZIONE AUTOMATICA DI ACCURATEZZA ", false);
   console.writeText(key, false);
   console.writeText(" IN CORSO. ATTENDERE...", true);
-  program.comparison.lastComparedIndex = program.book.lastRecordIndex;
-  program.comparison.parameters = YieldParameters::forSweep();
-  console.setColour(kColourBase);
-  markGridWinners(program, gridStepOf(accuracy));
+  sweepForWinners(program, accuracy);
 
   // Keys typed during the sweep waited in the queue; the reordering takes them one per outer index.
   try {

@@ -1,4 +1,6 @@
 // How many of the leading records the chart compares.
+#include "analysis/comparison_menu.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,8 @@ char menuChoice(const KeyText& key) {
 
 }  // namespace
 
+double comparedIndexOfCount(std::string_view count) { return readNumber(count) - 1; }
+
 NextScreen showComparisonMenu(Program& program) {
   Console& console = program.console;
   Comparison& comparison = program.comparison;
@@ -59,15 +63,14 @@ NextScreen showComparisonMenu(Program& program) {
         console.writeLine("");
         const std::string count = console.promptText("Quante voci selezioni? ");
         if (count.empty()) continue;
-        // Kept as typed, fractions included; the chart screen bounds it.
-        comparison.lastComparedIndex = readNumber(count) - 1;
+        comparison.lastComparedIndex = comparedIndexOfCount(count);
         return {ScreenId::ChartScreen};
       }
       case '3':
-        comparison.lastComparedIndex = 2;
+        comparison.lastComparedIndex = kFirstThreeIndex;
         return {ScreenId::ChartScreen};
       case '4':
-        comparison.lastComparedIndex = 11;
+        comparison.lastComparedIndex = kFirstTwelveIndex;
         return {ScreenId::ChartScreen};
       case '5':
         return {ScreenId::AutomaticSelection};

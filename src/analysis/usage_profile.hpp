@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace tesorivo {
 
@@ -13,5 +14,13 @@ struct UsageProfile {
 
 // Asks the two questions on row 23 of the current screen and fills the profile.
 void askUsageProfile(Console& console, UsageProfile& profile);
+
+// The rules the two answers follow, for callers that have the texts from elsewhere. False where the
+// question is asked again: an empty text, one the reading rule cannot take, or zero operations.
+// The operations are taken without their sign.
+bool takeOperationsAnswer(std::string_view text, UsageProfile& profile);
+bool takeBalanceAnswer(std::string_view text, UsageProfile& profile);
+// The whole hundreds of both answers, rounded down.
+void setWholeHundreds(UsageProfile& profile);
 
 }  // namespace tesorivo

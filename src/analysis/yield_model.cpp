@@ -90,6 +90,11 @@ BestOfScenario rowZero(Comparison& comparison) {
 
 }  // namespace
 
+int writeNetYields(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
+                   double balanceFactor, double operationsFactor) {
+  return fillNetYields(comparison, book, profile, balanceFactor, operationsFactor);
+}
+
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor) {
   const int last = fillNetYields(comparison, book, profile, balanceFactor, operationsFactor);

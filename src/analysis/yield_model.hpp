@@ -37,6 +37,11 @@ struct Comparison {
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor);
 
+// The first half of rankScenario on its own: rows 0 to the returned last row (-1 for none) receive
+// each compared record's net yield and index, in book order and unranked, and meanYield is set.
+int writeNetYields(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
+                   double balanceFactor, double operationsFactor);
+
 // What the sweeps read of one scenario: the best record and row 0's relative yield.
 struct BestOfScenario {
   double bestIndex;

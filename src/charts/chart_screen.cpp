@@ -1,4 +1,6 @@
 // The chart screen's text: the compared accounts as the map's legend, and the scales.
+#include "charts/chart_screen.hpp"
+
 #include <string_view>
 
 #include "app/screens.hpp"
@@ -16,13 +18,6 @@ constexpr std::string_view kBalanceLeft = "                  ####.# M         0"
 constexpr std::string_view kScaleLeft =
     "####.# M |            |            |            |           | ###.# M";
 constexpr std::string_view kOperationsLabel = "#### Op.-";
-
-// Three to twelve records fit the legend and the colours. Anything not a number counts as too few.
-double cappedComparedIndex(double last) {
-  if (!(last >= 2)) last = 2;
-  if (last > 11) last = 11;
-  return last;
-}
 
 void writeScales(Program& program) {
   Console& console = program.console;
@@ -62,9 +57,7 @@ void writeChartLabels(Program& program) {
   console.writeWithPicture(kOperationsLabel, {200 * hundreds}, true);
 }
 
-}  // namespace
-
-NextScreen showChartScreen(Program& program) {
+void writeChartText(Program& program) {
   Console& console = program.console;
   console.clearScreen();
   const double last = cappedComparedIndex(program.comparison.lastComparedIndex);
@@ -74,6 +67,23 @@ NextScreen showChartScreen(Program& program) {
   for (int i = 0; i <= last; ++i) writeAccountRowShort(console, program.book, i);
   writeScales(program);
   writeChartLabels(program);
+}
+
+}  // namespace
+
+double cappedComparedIndex(double last) {
+  if (!(last >= 2)) last = 2;
+  if (last > 11) last = 11;
+  return last;
+}
+
+bool drawChartScreen(Program& program) {
+  writeChartText(program);
+  return renderChartPasses(program);
+}
+
+NextScreen showChartScreen(Program& program) {
+  writeChartText(program);
   return drawChartPasses(program);
 }
 

@@ -360,7 +360,7 @@ void Console::showBreak() {
 void Console::showFatalReport(const FatalError& error) {
   machine_.hints().editing = false;
   if (column_ != 1) lineFeed();
-  writeText(error.where.empty() ? error.text : error.text + " in " + error.where, true);
+  writeText(fatalErrorLine(error), true);
   writeText("Hit any key to return to system", true);
   machine_.waitForKey(WaitKind::ReportKey);
   throw ProgramEnd{1};

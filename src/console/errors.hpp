@@ -10,6 +10,11 @@ struct FatalError {
   std::string where;
 };
 
+// The error's line in the fatal error report.
+inline std::string fatalErrorLine(const FatalError& error) {
+  return error.where.empty() ? error.text : error.text + " in " + error.where;
+}
+
 // endProgram: the program ends itself.
 struct ProgramEnd {
   int exitStatus = 0;

@@ -1,0 +1,99 @@
+#pragma once
+// A report without the keyboard: the compared accounts chosen as a keyboard session chooses them,
+// their net yields at the declared profile, and where on the chart's finest grid each is the best.
+// Everything runs on the program's own screens and model, on a PC that no one watches.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/usage_profile.hpp"
+#include "book/account_book.hpp"
+#include "machine/screen_memory.hpp"
+
+namespace tesorivo {
+
+struct Program;
+
+// How the compared accounts are chosen.
+struct CompareChoice {
+  enum class Kind {
+    Count,      // the comparison menu's choice '2' with the count (3 and 12: choices '3' and '4')
+    Records,    // those records selected one after another on the main screen, then choice '1'
+    Automatic,  // choice '5' at the accuracy digit
+  };
+  Kind kind = Kind::Automatic;
+  std::string count;                         // Count: the text, as choice '2' reads it
+  std::array<int, kBookCapacity> records{};  // Records: numbers from 1, as the book lists them, in turn
+  int recordCount = 0;
+  int accuracy = 9;  // Automatic
+};
+
+struct ReportRequest {
+  UsageProfile profile;
+  CompareChoice compare;
+};
+
+// Reads the three option texts (compare may be empty: auto:9). Empty on success; otherwise the
+// usage error, naming the option. The profile takes what the usage profile takes, as one number
+// each: a text with anything but blanks after the number is refused too.
+std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
+                              ReportRequest& request);
+
+// The grid of the chart's last passes: balance factors -200 to 200, operations factors 0 to 250.
+inline constexpr int kGridBalancePoints = 401;
+inline constexpr int kGridOperationsPoints = 251;
+inline constexpr int kGridPoints = kGridBalancePoints * kGridOperationsPoints;
+inline constexpr int gridPointOf(int balanceFactor, int operationsFactor) {
+  return (balanceFactor + 200) * kGridOperationsPoints + operationsFactor;
+}
+
+inline constexpr int kMaxComparedRows = 12;
+
+struct ReportRow {
+  int record = 0;  // index in the book as compared: the chart's legend row, colour kColourBase + record + 1
+  bool inBook = true;   // false: a slot past the book's last record, which the model compares as all zero
+  std::string bank;     // CP850, empty for a slot past the book
+  std::string account;  // CP850, empty for a slot past the book
+  double netYield = 0;  // at balance and operations factors 100, in lire
+  double differenceFromBest = 0;
+  int pointsWon = 0;  // of the finest grid
+  double shareWonPercent = 0;
+  // The smallest box around the points won: scenario balances in lire and scenario operations.
+  // Only meaningful when pointsWon is above 0.
+  double balanceMin = 0;
+  double balanceMax = 0;
+  double operationsMin = 0;
+  double operationsMax = 0;
+};
+
+// Large (the winner of every grid point): keep it off the stack.
+struct Report {
+  ReportRequest request;
+  double scenarioBalance = 0;     // at balance factor 100: the declared balance in whole hundreds
+  double scenarioOperations = 0;  // at operations factor 100
+  int rowCount = 0;               // 3 to 12
+  std::array<ReportRow, kMaxComparedRows> rows{};  // by net yield at the profile, best first
+  // The record (as ReportRow::record) that is best at each grid point, at gridPointOf.
+  std::array<std::uint8_t, kGridPoints> winners{};
+};
+
+// Computes the report on a copy of the book, whose selection marks start cleared as after loading.
+// Empty on success; otherwise the usage error (a record number the book does not hold).
+std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report);
+
+// The chart screen for the same request, as it stands when the key wait after its ninth pass
+// begins, copied into screen. Empty on success; otherwise the usage error.
+std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen);
+
+// The choice made on a program whose book and profile are set: the marks, the order of the records
+// and lastComparedIndex as the session leaves them when its chart screen opens, before the screen
+// caps the index. Empty on success; otherwise the usage error.
+std::string chooseComparedAccounts(Program& program, const CompareChoice& choice);
+
+// The three output formats, in UTF-8.
+std::string reportText(const Report& report);
+std::string reportCsv(const Report& report);
+std::string reportJson(const Report& report);
+
+}  // namespace tesorivo

@@ -1,0 +1,266 @@
+// The report's three forms: a table in Italian for people, CSV and JSON for scripts.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/report.hpp"
+#include "console/number_text.hpp"
+#include "machine/cp850.hpp"
+#include "machine/cp850_utf8.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+// Names and labels are PC text: each byte becomes the glyph the PC shows for it, so no byte of a
+// name can act as a control character where the report goes.
+std::string utf8(std::string_view cp850) {
+  std::string out;
+  out.reserve(cp850.size());
+  for (char c : cp850) appendUtf8(out, cp850ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain decimals for CSV and JSON: a dot, no exponent, no negative zero; nothing for a value that is
+// not a finite number.
+
+std::optional<std::string> decimals(double value, int places) {
+  if (!std::isfinite(value)) return std::nullopt;
+  std::array<char, 400> text{};
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, places);
+  std::string out(text.data(), result.ptr);
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
+
+// As few digits as give the value back.
+std::optional<std::string> shortest(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  std::array<char, 400> text{};
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), value + 0.0, std::chars_format::fixed);
+  return std::string(text.data(), result.ptr);
+}
+
+std::optional<std::string> money(double value) { return decimals(value, 2); }
+std::optional<std::string> share(double value) { return decimals(value, 4); }
+
+// The fields every account carries in CSV and JSON, in the CSV header's order.
+struct AccountFields {
+  int rank;
+  std::string bank;
+  std::string account;
+  std::array<std::optional<std::string>, 7> numbers;  // net yield to operations_max
+};
+
+constexpr std::array<std::string_view, 10> kKeys = {"rank",
+                                                    "bank",
+                                                    "account",
+                                                    "net_yield",
+                                                    "difference_from_best",
+                                                    "share_won_percent",
+                                                    "balance_min",
+                                                    "balance_max",
+                                                    "operations_min",
+                                                    "operations_max"};
+
+AccountFields fieldsOf(const ReportRow& row, int rank) {
+  const bool won = row.pointsWon > 0;
+  auto ifWon = [&](std::optional<std::string> text) { return won ? text : std::nullopt; };
+  return {rank,
+          utf8(row.bank),
+          utf8(row.account),
+          {money(row.netYield), money(row.differenceFromBest), share(row.shareWonPercent),
+           ifWon(money(row.balanceMin)), ifWon(money(row.balanceMax)), ifWon(shortest(row.operationsMin)),
+           ifWon(shortest(row.operationsMax))}};
+}
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text table
+
+std::string picture(std::string_view picture, std::initializer_list<PictureValue> values) {
+  return applyPicture(picture, std::span<const PictureValue>(values.begin(), values.size()));
+}
+
+// A number as the program writes it, without the sign position of a positive one.
+std::string numberText(double value) {
+  std::string text = freeNumberText(value);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+// Whole lire rounded as the table's fields round them.
+std::string wholeLire(double value) {
+  std::string text = picture("##############", {value});
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+constexpr std::string_view kEmptySlot = "(vuoto)";
+constexpr std::string_view kName = "\\          \\";  // 12 characters, as on the screens
+
+constexpr std::string_view kRankHeader =
+    "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
+constexpr std::string_view kRankRow =
+    "#### ## \\          \\ \\          \\ ############## ############## ###.####";
+constexpr std::string_view kRegionHeader1 =
+    "                                   Giacenza L.               Operaz.";
+constexpr std::string_view kRegionHeader2 =
+    "N. Banca        Conto                   da            a       da       a";
+constexpr std::string_view kRegionRow =
+    "## \\          \\ \\          \\ ############# ############# ######## ########";
+
+std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
+
+std::string choiceText(const Report& report) {
+  const CompareChoice& choice = report.request.compare;
+  switch (choice.kind) {
+    case CompareChoice::Kind::Count:
+      return "le prime " + choice.count + " voci";
+    case CompareChoice::Kind::Records: {
+      std::string text = choice.recordCount == 1 ? "la selezione del conto " : "la selezione dei conti ";
+      for (int i = 0; i < choice.recordCount; ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(choice.records[static_cast<std::size_t>(i)]);
+      }
+      return text;
+    }
+    case CompareChoice::Kind::Automatic:
+      return "selezione automatica di accuratezza " + std::to_string(choice.accuracy);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string reportText(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  std::string out;
+  auto line = [&](std::string_view cp850) {
+    out += utf8(cp850);
+    out += '\n';
+  };
+  line("Quante operazioni farai mediamente sul c/c? " + numberText(profile.declaredOperations));
+  line("Quale sar\x85 la giacenza media probabile? " + numberText(profile.averageBalance));
+  line("Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
+       " operazioni, giacenza L. " + numberText(report.scenarioBalance) + ".");
+  line("Confronto: " + choiceText(report) + " (" + std::to_string(report.rowCount) + " conti).");
+  line("");
+  const ReportRow& best = report.rows[0];
+  line("Il migliore: " + shownBank(best) + (best.inBook ? " " + best.account : std::string()) +
+       ", resa netta L. " + wholeLire(best.netYield) + ".");
+  line("");
+
+  line(kRankHeader);
+  bool anyEmptySlot = false;
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
+    anyEmptySlot |= !row.inBook;
+    line(picture(kRankRow, {double(rank + 1), double(row.record + 1), shownBank(row), row.account,
+                            row.netYield, row.differenceFromBest, row.shareWonPercent}));
+  }
+  line("");
+  line("Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di " +
+       std::to_string(kGridBalancePoints) + " x " + std::to_string(kGridOperationsPoints) + " scenari");
+  line("(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).");
+  line(kRegionHeader1);
+  line(kRegionHeader2);
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
+    if (row.pointsWon > 0) {
+      line(picture(kRegionRow, {double(row.record + 1), shownBank(row), row.account, row.balanceMin,
+                                row.balanceMax, row.operationsMin, row.operationsMax}));
+    } else {
+      line(picture("## ", {double(row.record + 1)}) + picture(kName, {shownBank(row)}) + " " +
+           picture(kName, {row.account}) + " in nessuno scenario");
+    }
+  }
+  if (anyEmptySlot) {
+    line("");
+    line(std::string(kEmptySlot) +
+         ": un posto oltre l'ultimo conto del libro, confrontato con tutti i termini a zero.");
+  }
+  return out;
+}
+
+std::string reportCsv(const Report& report) {
+  std::string out;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    if (k > 0) out += ',';
+    out += kKeys[k];
+  }
+  out += '\n';
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1);
+    out += std::to_string(fields.rank) + ',' + csvField(fields.bank) + ',' + csvField(fields.account);
+    for (const std::optional<std::string>& number : fields.numbers) {
+      out += ',';
+      if (number) out += *number;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string reportJson(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  auto value = [](const std::optional<std::string>& number) {
+    return number ? *number : std::string("null");
+  };
+  std::string out = "{\"profile\": {\"operations\": " + value(shortest(profile.declaredOperations)) +
+                    ", \"balance\": " + value(money(profile.averageBalance)) +
+                    "}, \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
+                    ", \"operations_points\": " + std::to_string(kGridOperationsPoints) +
+                    "}, \"accounts\": [";
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1);
+    out += rank == 0 ? "\n  {" : ",\n  {";
+    out += "\"rank\": " + std::to_string(fields.rank);
+    out += ", \"bank\": " + jsonString(fields.bank);
+    out += ", \"account\": " + jsonString(fields.account);
+    for (std::size_t k = 0; k < fields.numbers.size(); ++k) {
+      out += ", \"" + std::string(kKeys[k + 3]) + "\": " + value(fields.numbers[k]);
+    }
+    out += "}";
+  }
+  out += "\n]}\n";
+  return out;
+}
+
+}  // namespace tesorivo

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Reads a report's three forms with standard readers and checks that they say the same.
+
+Usage: report_formats.py TEXT CSV JSON
+
+The CSV goes through the csv module, the JSON through the json module, the text table through its
+fixed columns. On success prints the profile and then every CSV row, tab-separated, for the caller
+to compare with what it computed; on a disagreement says where on standard error and exits 1.
+"""
+import csv
+import json
+import sys
+from decimal import Decimal
+
+HEADER = ["rank", "bank", "account", "net_yield", "difference_from_best", "share_won_percent",
+          "balance_min", "balance_max", "operations_min", "operations_max"]
+RANK_HEADER = "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %"
+REGION_HEADER = "N. Banca        Conto                   da            a       da       a"
+EMPTY_SLOT = "(vuoto)"
+NOWHERE = " in nessuno scenario"
+
+
+def fail(message):
+    sys.stderr.write("report_formats: " + message + "\n")
+    sys.exit(1)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+def number(text):
+    """A number the program wrote: free form with a D exponent, or a picture field."""
+    return Decimal(text.strip().replace("D", "E"))
+
+
+def read_csv(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f, strict=True))
+    expect(rows and rows[0] == HEADER, "CSV header is %r" % (rows[0] if rows else None))
+    for row in rows[1:]:
+        expect(len(row) == len(HEADER), "CSV row of %d fields: %r" % (len(row), row))
+    return rows[1:]
+
+
+def pairs_in_order(pairs):
+    return pairs  # keep the keys' order to check it
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as f:
+        top = json.load(f, object_pairs_hook=pairs_in_order, parse_float=Decimal, parse_int=Decimal)
+    expect([k for k, _ in top] == ["profile", "grid", "accounts"], "JSON keys %r" % [k for k, _ in top])
+    top = dict(top)
+    expect([k for k, _ in top["profile"]] == ["operations", "balance"], "JSON profile keys")
+    expect(top["grid"] == [("balance_points", 401), ("operations_points", 251)], "JSON grid %r" % top["grid"])
+    accounts = []
+    for account in top["accounts"]:
+        expect([k for k, _ in account] == HEADER, "JSON account keys %r" % [k for k, _ in account])
+        accounts.append(dict(account))
+    return dict(top["profile"]), accounts
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    expect(lines[-1] == "", "the text does not end with a line end")
+
+    def after(header):
+        expect(header in lines, "no line %r in the text" % header)
+        rows = []
+        for line in lines[lines.index(header) + 1:]:
+            if not line:
+                break
+            rows.append(line)
+        return rows
+
+    ranking = []
+    for line in after(RANK_HEADER):
+        ranking.append({"rank": int(line[0:4]), "n": int(line[5:7]), "bank": line[8:20].rstrip(),
+                        "account": line[21:33].rstrip(), "net": number(line[34:48]),
+                        "difference": number(line[49:63]), "share": number(line[64:72])})
+    regions = []
+    for line in after(REGION_HEADER):
+        region = {"n": int(line[0:2]), "bank": line[3:15].rstrip(), "account": line[16:28].rstrip()}
+        if line[28:] == NOWHERE:
+            region["box"] = None
+        else:
+            region["box"] = [number(line[29:42]), number(line[43:56]), number(line[57:65]), number(line[66:74])]
+        regions.append(region)
+    profile = [number(lines[i].rsplit(" ", 1)[1]) for i in (0, 1)]
+    best = [line for line in lines if line.startswith("Il migliore: ")]
+    expect(len(best) == 1, "no single line naming the best account")
+    best_yield = number(best[0].rsplit("L. ", 1)[1].rstrip("."))
+    return profile, ranking, regions, best_yield
+
+
+def decimal_or_none(text):
+    return Decimal(text) if text != "" else None
+
+
+def main():
+    text_path, csv_path, json_path = sys.argv[1:4]
+    rows = read_csv(csv_path)
+    profile, accounts = read_json(json_path)
+    text_profile, ranking, regions, best_yield = read_text(text_path)
+
+    expect(len(accounts) == len(rows), "%d JSON accounts, %d CSV rows" % (len(accounts), len(rows)))
+    expect(len(ranking) == len(rows) and len(regions) == len(rows), "the text has another number of rows")
+    expect(profile["operations"] == text_profile[0] and profile["balance"] == text_profile[1],
+           "profile %r in JSON, %r in the text" % (profile, text_profile))
+
+    for i, (row, account, ranked) in enumerate(zip(rows, accounts, ranking)):
+        where = "row %d" % (i + 1)
+        expect(int(row[0]) == i + 1 and account["rank"] == i + 1 and ranked["rank"] == i + 1, where + ": rank")
+        expect(row[1] == account["bank"] and row[2] == account["account"], where + ": names differ")
+        for key, value in zip(HEADER[3:], row[3:]):
+            expect(decimal_or_none(value) == account[key], where + ": %s %r in CSV, %r in JSON" %
+                   (key, value, account[key]))
+        # The text: whole lire, truncated names, the same shares and boxes.
+        # A slot past the book has no names; the text marks it.
+        shown_banks = [row[1][:12].rstrip()] + ([EMPTY_SLOT] if not row[1] and not row[2] else [])
+        expect(ranked["bank"] in shown_banks and ranked["account"] == row[2][:12].rstrip(), where + ": text names")
+        expect(abs(ranked["net"] - Decimal(row[3])) <= Decimal("0.5"), where + ": text net yield")
+        expect(abs(ranked["difference"] - Decimal(row[4])) <= Decimal("0.5"), where + ": text difference")
+        expect(abs(ranked["share"] - Decimal(row[5])) <= Decimal("0.0001"), where + ": text share")
+        region = regions[i]
+        expect(region["n"] == ranked["n"] and region["bank"] == ranked["bank"], where + ": text regions' order")
+        if row[6] == "":
+            expect(all(v == "" for v in row[6:]) and Decimal(row[5]) == 0, where + ": empty ranges with a share")
+            expect(region["box"] is None, where + ": the text gives a box where CSV has none")
+        else:
+            expect(region["box"] is not None, where + ": the text has no box")
+            for shown, value in zip(region["box"], row[6:]):
+                expect(abs(shown - Decimal(value)) <= Decimal("0.5"), where + ": text box %r, CSV %r" %
+                       (region["box"], row[6:]))
+    expect(best_yield == ranking[0]["net"], "the best account's line and the table's first row differ")
+    expect(abs(sum(Decimal(row[5]) for row in rows) - 100) <= Decimal("0.0001") * len(rows),
+           "the shares do not add up to 100")
+
+    print("profile\t%s\t%s" % (profile["operations"], profile["balance"]))
+    for row in rows:
+        print("\t".join(row))
+
+
+if __name__ == "__main__":
+    main()

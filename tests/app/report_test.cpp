@@ -1,0 +1,791 @@
+#include "app/report.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_fixture.hpp"
+#include "app/book_fixture.hpp"
+#include "book/account_file.hpp"
+#include "charts/chart_fixture.hpp"
+#include "charts/chart_passes.hpp"
+#include "charts/chart_screen.hpp"
+#include "support/test_support.hpp"
+
+namespace tesorivo {
+namespace {
+
+using analysis_test::Terms;
+
+// ---------------------------------------------------------------------------------------------
+// Books and the model's definitions
+
+struct Account {
+  std::string bank;
+  std::string account;
+  Terms terms;
+};
+
+AccountBook bookOf(const std::vector<Account>& accounts) {
+  AccountBook book;
+  book.lastBankNameIndex = -1;
+  book.lastAccountNameIndex = -1;
+  book.lastRecordIndex = -1;
+  for (const Account& a : accounts) {
+    const int i = book.lastRecord() + 1;
+    AccountRecord& r = book.records[static_cast<std::size_t>(i)];
+    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, a.bank);
+    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, a.account);
+    r[creditRate] = a.terms.credit;
+    r[debitRate] = a.terms.debit;
+    r[fixedCharges] = a.terms.fixed;
+    r[freeOperations] = a.terms.free;
+    r[costPerOperation] = a.terms.cost;
+    book.lastRecordIndex = i;
+  }
+  return book;
+}
+
+AccountBook sampleBook() {
+  AccountBook book;
+  readAccountBytes(test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS"), book, "sample");
+  return book;
+}
+
+ReportRequest request(const char* operations, const char* balance, const char* compare) {
+  ReportRequest r;
+  const std::string error = readReportRequest(operations, balance, compare, r);
+  EXPECT_EQ(error, "");
+  return r;
+}
+
+std::unique_ptr<Report> reportOf(const AccountBook& book, const ReportRequest& r) {
+  auto report = std::make_unique<Report>();
+  EXPECT_EQ(computeReport(book, r, *report), "");
+  return report;
+}
+
+// The net yield of an account for scenario balance B and operations O, term by term in the model's
+// order: interest net of the withholding (or debit interest), less the charges.
+double netYield(const Terms& t, double B, double O) {
+  double interest = 0;
+  if (B > 0) interest = ((B * (t.credit / 100)) * 1) * (1 - 0.27000001072883606);
+  if (B < 0) interest = (B * (t.debit / 100)) * 1;
+  const double charge = O > t.free ? (O - t.free) * t.cost : 0;
+  return ((((-charge) - t.fixed) - 0) - 0) + interest;
+}
+
+// The best of the accounts at every point of the finest grid, the first of equals winning; a slot
+// past the accounts counts as all zero.
+std::vector<int> expectedWinners(const std::vector<Terms>& compared, const UsageProfile& profile) {
+  std::vector<int> winners(kGridPoints);
+  for (int bf = -200; bf <= 200; ++bf) {
+    for (int of = 0; of <= 250; ++of) {
+      int best = 0;
+      double bestYield = 0;
+      for (std::size_t i = 0; i < compared.size(); ++i) {
+        const double y = netYield(compared[i], bf * profile.balanceHundreds, of * profile.operationsHundreds);
+        if (i == 0 || y > bestYield) {
+          best = static_cast<int>(i);
+          bestYield = y;
+        }
+      }
+      winners[static_cast<std::size_t>(gridPointOf(bf, of))] = best;
+    }
+  }
+  return winners;
+}
+
+// The report's rows against the winners: counts, shares and boxes.
+void expectRegionsOf(const Report& report, const std::vector<int>& winners) {
+  int total = 0;
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
+    SCOPED_TRACE("record " + std::to_string(row.record));
+    int points = 0;
+    int bfMin = 999, bfMax = -999, ofMin = 999, ofMax = -999;
+    for (int bf = -200; bf <= 200; ++bf) {
+      for (int of = 0; of <= 250; ++of) {
+        if (winners[static_cast<std::size_t>(gridPointOf(bf, of))] != row.record) continue;
+        ++points;
+        bfMin = std::min(bfMin, bf), bfMax = std::max(bfMax, bf);
+        ofMin = std::min(ofMin, of), ofMax = std::max(ofMax, of);
+      }
+    }
+    EXPECT_EQ(row.pointsWon, points);
+    EXPECT_DOUBLE_EQ(row.shareWonPercent, points * 100.0 / kGridPoints);
+    if (points > 0) {
+      const UsageProfile& p = report.request.profile;
+      EXPECT_EQ(row.balanceMin, std::min(bfMin * p.balanceHundreds, bfMax * p.balanceHundreds));
+      EXPECT_EQ(row.balanceMax, std::max(bfMin * p.balanceHundreds, bfMax * p.balanceHundreds));
+      EXPECT_EQ(row.operationsMin, ofMin * p.operationsHundreds);
+      EXPECT_EQ(row.operationsMax, ofMax * p.operationsHundreds);
+    }
+    total += row.pointsWon;
+  }
+  EXPECT_EQ(total, kGridPoints);
+  for (int point = 0; point < kGridPoints; ++point) {
+    ASSERT_EQ(report.winners[static_cast<std::size_t>(point)], winners[static_cast<std::size_t>(point)])
+        << "grid point " << point;
+  }
+}
+
+struct ExpectedRow {
+  int record;
+  double netYield;
+  double differenceFromBest;
+  bool inBook = true;
+};
+
+void expectRanking(const Report& report, const std::vector<ExpectedRow>& expected) {
+  ASSERT_EQ(report.rowCount, static_cast<int>(expected.size()));
+  for (std::size_t rank = 0; rank < expected.size(); ++rank) {
+    SCOPED_TRACE("rank " + std::to_string(rank + 1));
+    const ReportRow& row = report.rows[rank];
+    EXPECT_EQ(row.record, expected[rank].record);
+    EXPECT_EQ(row.netYield, expected[rank].netYield);
+    EXPECT_EQ(row.differenceFromBest, expected[rank].differenceFromBest);
+    EXPECT_EQ(row.inBook, expected[rank].inBook);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The options
+
+TEST(ReportRequest, TheProfileFollowsTheUsageProfilesRules) {
+  const struct {
+    const char* operations;
+    const char* balance;
+    double declared, average, operationsHundreds, balanceHundreds;
+  } cases[] = {
+      {"150", "5000000", 150, 5000000, 1, 50000},
+      {"-250", "250", 250, 250, 2, 2},  // operations lose their sign
+      {"40", "0", 40, 0, 0, 0},         // under 100: no operations in any scenario
+      {"150", "-150", 150, -150, 1, -2},
+      {"150", "-99", 150, -99, 1, -1},
+      {"150", "99", 150, 99, 1, 0},
+      {"150", "-100", 150, -100, 1, -1},
+      {" 1.5e2 ", "5 000 000", 150, 5000000, 1, 50000},  // the reading rule skips blanks
+      {"150%", "&H10", 150, 16, 1, 0},                   // a type mark that fits, a based number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
+    ReportRequest r;
+    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
+    EXPECT_EQ(r.profile.declaredOperations, c.declared);
+    EXPECT_EQ(r.profile.averageBalance, c.average);
+    EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
+    EXPECT_EQ(r.profile.balanceHundreds, c.balanceHundreds);
+  }
+}
+
+TEST(ReportRequest, ARefusedValueIsAUsageErrorNamingItsOption) {
+  const struct {
+    const char* operations;
+    const char* balance;
+    const char* compare;
+    const char* error;
+  } cases[] = {
+      {"0", "1000", "", "--operations: the usage profile takes no zero operations"},
+      {"-0.0", "1000", "", "--operations: the usage profile takes no zero operations"},
+      {"", "1000", "", "--operations needs a value"},
+      {"abc", "1000", "", "--operations: cannot read \"abc\" as a number"},
+      {"15O", "1000", "", "--operations: cannot read \"15O\" as a number"},
+      {"2.5%", "1000", "", "--operations: \"2.5%\" has a type mark that does not fit the number"},
+      {"1e999", "1000", "", "--operations: \"1e999\" lies beyond the range of a number"},
+      {"150", "", "", "--balance needs a value"},
+      {"150", "ciao", "", "--balance: cannot read \"ciao\" as a number"},
+      {"150", "1,000", "", "--balance: cannot read \"1,000\" as a number"},
+      {"150", "-1d400", "", "--balance: \"-1d400\" lies beyond the range of a number"},
+  };
+  for (const auto& c : cases) {
+    ReportRequest r;
+    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
+  }
+}
+
+TEST(ReportRequest, TheThreeFormsOfTheComparedAccounts) {
+  using Kind = CompareChoice::Kind;
+  const struct {
+    const char* text;
+    Kind kind;
+    int accuracy;
+    std::string count;
+    std::vector<int> records;
+  } cases[] = {
+      {"", Kind::Automatic, 9, "", {}},
+      {"auto", Kind::Automatic, 9, "", {}},
+      {"auto:0", Kind::Automatic, 0, "", {}},
+      {"auto:7", Kind::Automatic, 7, "", {}},
+      {"5", Kind::Count, 9, "5", {}},
+      {"4.5", Kind::Count, 9, "4.5", {}},
+      {"1", Kind::Count, 9, "1", {}},  // a count, which the chart raises to 3
+      {"40", Kind::Count, 9, "40", {}},
+      {"1,4,6", Kind::Records, 9, "", {1, 4, 6}},
+      {"06,4", Kind::Records, 9, "", {6, 4}},
+      {"4,", Kind::Records, 9, "", {4}},  // one record, not a count
+      {"51,50", Kind::Records, 9, "", {51, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportRequest r;
+    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
+    EXPECT_EQ(r.compare.kind, c.kind);
+    EXPECT_EQ(r.compare.accuracy, c.accuracy);
+    EXPECT_EQ(r.compare.count, c.count);
+    EXPECT_EQ(std::vector<int>(r.compare.records.begin(), r.compare.records.begin() + r.compare.recordCount),
+              c.records);
+  }
+  const char* forms =
+      "--compare takes a count, record numbers such as 1,4,6 (one record: 4,), or auto[:D] with D from 0 to "
+      "9";
+  const struct {
+    const char* text;
+    std::string error;
+  } refused[] = {
+      {"auto:", "--compare: the accuracy of auto is a digit from 0 to 9, not \"\""},
+      {"auto:10", "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
+      {"automatic", std::string(forms) + ", not \"automatic\""},
+      {"tutti", std::string(forms) + ", not \"tutti\""},
+      {"1,,4", std::string(forms) + ", not \"1,,4\""},
+      {",", std::string(forms) + ", not \",\""},
+      {"1, 4", std::string(forms) + ", not \"1, 4\""},
+      {"1,-4", std::string(forms) + ", not \"1,-4\""},
+      {"1e999", std::string(forms) + ", not \"1e999\""},
+      {"0,1", "--compare: record number 0 is out of range (1 to 51)"},
+      {"1,52", "--compare: record number 52 is out of range (1 to 51)"},
+      {"1,4,1", "--compare: record 1 is listed twice"},
+  };
+  for (const auto& c : refused) {
+    ReportRequest r;
+    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
+  }
+}
+
+TEST(ReportRequest, ARecordTheBookDoesNotHoldIsAUsageError) {
+  const AccountBook book = sampleBook();  // 8 records
+  auto report = std::make_unique<Report>();
+  EXPECT_EQ(computeReport(book, request("150", "1000", "1,9"), *report),
+            "--compare: record number 9 is not in the book, which holds 8 records");
+  auto screen = std::make_unique<ScreenMemory>();
+  EXPECT_EQ(drawReportChart(book, request("150", "1000", "9,"), *screen),
+            "--compare: record number 9 is not in the book, which holds 8 records");
+  EXPECT_EQ(computeReport(bookOf({}), request("150", "1000", "1,"), *report),
+            "--compare: record number 1 is not in the book, which holds 0 records");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Net yields and winners on small books
+
+// 100 operations and a balance of 10000: scenario balance 100 bf, scenario operations of.
+//   A: fixed charges 1000, so -1000 everywhere;
+//   B: 10 lire an operation, -10 of; at the profile -1000 too, so A ranks first by book order;
+//   C: 10% credit less the withholding, less 2000: about 7.3 bf - 2000 above balance 0, -2000 below.
+// B wins below 100 operations (and beside C's corner), A from 100 operations (the tie at 100 is
+// A's) up to balance factor 136, C from 137 where its interest beats 10 of.
+const Terms kA{0, 0, 1000, 0, 0};
+const Terms kB{0, 0, 0, 0, 10};
+const Terms kC{10, 0, 2000, 0, 0};
+
+TEST(ReportModel, ThreeAccountsWithATieAtTheProfile) {
+  const AccountBook book =
+      bookOf({{"BANCA A", "FISSO", kA}, {"BANCA B", "OPERAZIONI", kB}, {"BANCA C", "CREDITO", kC}});
+  const ReportRequest r = request("100", "10000", "3");
+  const auto report = reportOf(book, r);
+  EXPECT_EQ(report->scenarioBalance, 10000);
+  EXPECT_EQ(report->scenarioOperations, 100);
+  const double c = netYield(kC, 10000, 100);
+  EXPECT_NEAR(c, -1270.00001073, 1e-8);
+  expectRanking(*report, {{0, -1000, 0}, {1, -1000, 0}, {2, c, c + 1000}});
+  EXPECT_EQ(report->rows[0].bank, "BANCA A");
+  EXPECT_EQ(report->rows[2].account, "CREDITO");
+
+  expectRegionsOf(*report, expectedWinners({kA, kB, kC}, r.profile));
+  // The boxes worked by hand.
+  const ReportRow& a = report->rows[0];
+  EXPECT_EQ(a.pointsWon, 337 * 151);  // balance factors -200 to 136, operations factors 100 to 250
+  EXPECT_EQ(a.balanceMin, -20000);
+  EXPECT_EQ(a.balanceMax, 13600);
+  EXPECT_EQ(a.operationsMin, 100);
+  EXPECT_EQ(a.operationsMax, 250);
+  const ReportRow& b = report->rows[1];
+  EXPECT_EQ(b.balanceMin, -20000);
+  EXPECT_EQ(b.balanceMax, 20000);
+  EXPECT_EQ(b.operationsMin, 0);
+  EXPECT_EQ(b.operationsMax, 99);
+  const ReportRow& cRow = report->rows[2];
+  EXPECT_EQ(cRow.balanceMin, 13700);
+  EXPECT_EQ(cRow.balanceMax, 20000);
+  EXPECT_EQ(cRow.operationsMin, 55);  // at balance factor 200: 7.3 x 200 - 2000 beats -550, not -540
+  EXPECT_EQ(cRow.operationsMax, 250);
+}
+
+TEST(ReportModel, TwoAccountsAreComparedWithAnEmptySlot) {
+  // The chart compares three records at least: the third is the slot past the book, all zero, whose
+  // net yield of 0 beats both accounts except where B pays nothing (no operations), and there B
+  // comes first by book order.
+  const AccountBook book = bookOf({{"BANCA A", "FISSO", kA}, {"BANCA B", "OPERAZIONI", kB}});
+  const ReportRequest r = request("100", "10000", "auto");
+  const auto report = reportOf(book, r);
+  expectRanking(*report, {{2, 0, 0, false}, {0, -1000, -1000}, {1, -1000, -1000}});
+  EXPECT_EQ(report->rows[0].bank, "");
+  EXPECT_EQ(report->rows[0].account, "");
+  expectRegionsOf(*report, expectedWinners({kA, kB, Terms{}}, r.profile));
+  EXPECT_EQ(report->rows[1].pointsWon, 0);  // A wins nowhere
+  EXPECT_EQ(report->rows[2].pointsWon, 401);
+  EXPECT_EQ(report->rows[2].operationsMax, 0);
+  EXPECT_EQ(report->rows[0].pointsWon, 401 * 250);
+}
+
+TEST(ReportModel, IdenticalAccountsGoToTheOneNearerTheTop) {
+  const Terms same{1.5, 12, 500, 100, 2};
+  const AccountBook book = bookOf({{"PRIMA", "X", same}, {"SECONDA", "X", same}, {"TERZA", "Y", kA}});
+  const ReportRequest r = request("250", "300000", "3");
+  const auto report = reportOf(book, r);
+  // Balance 300000 and 200 operations: 4500 x 0.73 of interest, 100 operations charged at 2.
+  const double y = netYield(same, 300000, 200);
+  EXPECT_NEAR(y, 2584.99995172, 1e-7);
+  expectRanking(*report, {{0, y, 0}, {1, y, 0}, {2, -1000, -1000 - y}});
+  expectRegionsOf(*report, expectedWinners({same, same, kA}, r.profile));
+  EXPECT_EQ(report->rows[1].pointsWon, 0);
+}
+
+TEST(ReportModel, ANegativeDeclaredBalance) {
+  // The worked example's account at a balance of -150: whole hundreds -2, so at the profile the
+  // scenario balance is -200, charged at the debit rate: -24 - 30. Positive balance factors give
+  // negative balances, so the balance box is turned over.
+  const Terms example{5, 12, 30, 120, 2};
+  const Terms fifty{0, 0, 50, 0, 0};
+  const Terms sixty{0, 0, 60, 0, 0};
+  const AccountBook book =
+      bookOf({{"ESEMPIO", "A", example}, {"CINQUANTA", "B", fifty}, {"SESSANTA", "C", sixty}});
+  const ReportRequest r = request("150", "-150", "3");
+  const auto report = reportOf(book, r);
+  EXPECT_EQ(report->scenarioBalance, -200);
+  EXPECT_EQ(netYield(example, -200, 100), -54);
+  expectRanking(*report, {{1, -50, 0}, {0, -54, -4}, {2, -60, -10}});
+  expectRegionsOf(*report, expectedWinners({example, fifty, sixty}, r.profile));
+  // The example account wins at balance factor -200, a balance of +400 earning credit interest.
+  const ReportRow& ex = report->rows[1];
+  EXPECT_EQ(ex.balanceMax, 400);
+  EXPECT_LT(ex.balanceMin, ex.balanceMax);
+  EXPECT_EQ(report->rows[2].pointsWon, 0);
+}
+
+TEST(ReportModel, FewerThanAHundredOperationsCountNone) {
+  // 40 operations have no whole hundred: every scenario has 0 operations, so the cost per operation
+  // never counts and every box's operations are 0 to 0.
+  const Terms costly{0, 0, 0, 0, 1000};
+  const Terms fixed{0, 0, 10, 0, 0};
+  const Terms credit{2, 20, 15, 0, 0};
+  const AccountBook book =
+      bookOf({{"COSTOSO", "A", costly}, {"FISSO", "B", fixed}, {"CREDITO", "C", credit}});
+  const ReportRequest r = request("40", "100000", "3");
+  const auto report = reportOf(book, r);
+  EXPECT_EQ(report->scenarioOperations, 0);
+  const double c = netYield(credit, 100000, 0);
+  expectRanking(*report, {{2, c, 0}, {0, 0, -c}, {1, -10, -10 - c}});
+  expectRegionsOf(*report, expectedWinners({costly, fixed, credit}, r.profile));
+  for (int rank = 0; rank < report->rowCount; ++rank) {
+    const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
+    if (row.pointsWon == 0) continue;
+    EXPECT_EQ(row.operationsMin, 0);
+    EXPECT_EQ(row.operationsMax, 0);
+    EXPECT_FALSE(std::signbit(row.operationsMin));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same choice as a keyboard session, and the same chart
+
+struct SessionCase {
+  const char* compare;
+  const char* keys;  // typed on the main screen after start-up
+};
+
+// Start-up with 150 operations and a balance of 5000000, then the keys: the chart after its ninth
+// pass, waiting for the key that ends it.
+std::unique_ptr<test::InProcess> session(const std::string& bookBytes, const std::string& keys) {
+  auto pc = std::make_unique<test::InProcess>(test::scriptKeys("x150{ENTER}5000000{ENTER}" + keys));
+  pc->drive.write("QUIRVAL/QUIRVAL.NLS", bookBytes);
+  test::runUntilKeysRunOut(*pc);
+  return pc;
+}
+
+TEST(ReportChoice, ChoosesAndDrawsAsAKeyboardSession) {
+  const std::string bytes = test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS");
+  AccountBook book;
+  readAccountBytes(bytes, book, "sample");
+  const SessionCase cases[] = {
+      {"auto", "OK{ENTER}59"},
+      {"auto:0", "OK{ENTER}50"},
+      {"5", "OK{ENTER}25{ENTER}"},
+      {"4.5", "OK{ENTER}24.5{ENTER}"},
+      {"1", "OK{ENTER}21{ENTER}"},
+      {"3", "OK{ENTER}3"},
+      {"12", "OK{ENTER}4"},
+      {"1,4,6", "01S{ENTER}04S{ENTER}06S{ENTER}OK{ENTER}1"},
+      // Record 1 stands fourth once 04S has brought record 4 to the top.
+      {"4,1", "04S{ENTER}04S{ENTER}OK{ENTER}1"},
+      {"8,2,5", "08S{ENTER}02S{ENTER}05S{ENTER}OK{ENTER}1"},
+      {"8,1", "08S{ENTER}08S{ENTER}OK{ENTER}1"},
+  };
+  for (const SessionCase& c : cases) {
+    SCOPED_TRACE(c.compare);
+    const auto pc = session(bytes, c.keys);
+    const ReportRequest r = request("150", "5000000", c.compare);
+    auto screen = std::make_unique<ScreenMemory>();
+    ASSERT_EQ(drawReportChart(book, r, *screen), "");
+    const ScreenMemory& expected = pc->screen();
+    int differentPixels = 0;
+    for (int y = 0; y < kPixelHeight; ++y) {
+      for (int x = 0; x < kPixelWidth; ++x) differentPixels += screen->pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(differentPixels, 0);
+    for (int row = 1; row <= kMaxRows; ++row) EXPECT_EQ(test::screenRow(*screen, row), pc->row(row)) << row;
+
+    // The report compares the same records, in the same places.
+    const auto report = reportOf(book, r);
+    const AccountBook& compared = pc->program.book;
+    EXPECT_EQ(report->rowCount, static_cast<int>(pc->program.comparison.lastComparedIndex) + 1);
+    for (int rank = 0; rank < report->rowCount; ++rank) {
+      const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
+      EXPECT_EQ(row.inBook, row.record <= compared.lastRecord());
+      if (!row.inBook) continue;
+      EXPECT_EQ(row.bank, compared.bankNameOf(row.record));
+      EXPECT_EQ(row.account, compared.accountNameOf(row.record));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid against the chart
+
+// Twelve accounts of the kind the program compares.
+AccountBook twelveAccounts() {
+  return bookOf({
+      {"Banca Lario", "Conto Base", {0.5, 12.5, 120000, 20, 1500}},
+      {"Cassa Rurale", "Famiglia", {1.25, 11.75, 60000, 40, 1200}},
+      {"Banca Nord", "Zero Spese", {0.25, 14, 0, 0, 2000}},
+      {"Credito Sud", "Giovani", {1, 13.5, 36000, 60, 1000}},
+      {"Banca Web", "Online", {2.5, 9.5, 24000, 0, 0}},
+      {"Popolare Est", "Classico", {0.75, 12, 96000, 100, 800}},
+      {"Banca Lago", "Premium", {1.75, 10.25, 240000, 0, 0}},
+      {"Cassa Valle", "Risparmio", {2, 15, 48000, 30, 2500}},
+      {"Banca Monte", "Pensione", {1.5, 11, 30000, 80, 1300}},
+      {"Credito Mare", "Libero", {0.1, 9, 150000, 150, 500}},
+      {"Banca Fiume", "Impresa", {3, 16.5, 180000, 50, 1800}},
+      {"Cassa Borgo", "Semplice", {0.9, 13, 72000, 25, 1100}},
+  });
+}
+
+// Six accounts made for different customers, so that each wins somewhere.
+AccountBook specialists() {
+  return bookOf({
+      {"ALTO CREDITO", "DEPOSITO", {4, 20, 60000, 250, 0}},
+      {"BASSO DEBITO", "FIDO", {0, 5, 40000, 250, 0}},
+      {"ZERO SPESE", "BASE", {0.5, 15, 0, 0, 800}},
+      {"FORFAIT", "TUTTO", {1, 14, 30000, 250, 0}},
+      {"MISTO", "FAMIGLIA", {2, 12, 20000, 100, 500}},
+      {"POCHE OP", "GIOVANI", {1.5, 13, 10000, 50, 1500}},
+  });
+}
+
+// Every finest-grid point's winner is the colour the chart paints its pixel, wherever the advantage
+// plot, the 3-D view and the target have not drawn over the map since.
+void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest& r) {
+  const auto report = reportOf(book, r);
+  auto run = std::make_unique<chart_test::ChartRun>();
+  run->program.book = book;
+  run->program.profile = r.profile;
+  ASSERT_EQ(chooseComparedAccounts(run->program, r.compare), "");
+  ASSERT_TRUE(drawChartScreen(run->program));
+
+  std::vector<bool> drawnOver(kPixelWidth * kPixelHeight);
+  auto mark = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < kPixelWidth && y < kPixelHeight) {
+      drawnOver[static_cast<std::size_t>(y * kPixelWidth + x)] = true;
+    }
+  };
+  for (int bf = -200; bf <= 200; ++bf) {
+    for (int of = 0; of <= 250; ++of) {
+      const PointDrawing& point = run->program.chartDrawings->at(bf, of);
+      if (point.plotY >= 0) mark(bf + 280, point.plotY);
+      if (point.viewX >= 0 && point.viewY >= 0) mark(point.viewX, point.viewY);
+    }
+  }
+  for (int y = kTargetY - 31; y <= kTargetY + 31; ++y) {
+    for (int x = kTargetX - 31; x <= kTargetX + 31; ++x) mark(x, y);
+  }
+  int checked = 0;
+  int wrong = 0;
+  for (int bf = -200; bf <= 200; ++bf) {
+    for (int of = 0; of <= 250; ++of) {
+      if (drawnOver[static_cast<std::size_t>((of + 200) * kPixelWidth + bf + 280)]) continue;
+      ++checked;
+      const int winner = report->winners[static_cast<std::size_t>(gridPointOf(bf, of))];
+      wrong += run->pixel(bf + 280, of + 200) != 3 + winner + 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(checked, kGridPoints * 8 / 10);
+
+  int points = 0;
+  double shares = 0;
+  for (int rank = 0; rank < report->rowCount; ++rank) {
+    points += report->rows[static_cast<std::size_t>(rank)].pointsWon;
+    shares += report->rows[static_cast<std::size_t>(rank)].shareWonPercent;
+  }
+  EXPECT_EQ(points, kGridPoints);
+  EXPECT_NEAR(shares, 100, 1e-9);
+}
+
+TEST(ReportGrid, TheChartPaintsEachPointInItsWinnersColour) {
+  expectTheChartPaintsTheWinners(sampleBook(), request("150", "5000000", "auto:9"));
+  expectTheChartPaintsTheWinners(sampleBook(), request("150", "5000000", "12"));
+  expectTheChartPaintsTheWinners(twelveAccounts(), request("120", "8500000", "12"));
+  expectTheChartPaintsTheWinners(twelveAccounts(), request("300", "-2000000", "2,7,5,"));
+  expectTheChartPaintsTheWinners(specialists(), request("100", "1000000", "auto"));
+}
+
+// The accounts that win somewhere on the finest grid are those the automatic selection marks at
+// accuracy 9, as a session's sweep marks them.
+void expectWinnersAreTheMarked(const AccountBook& book, const char* operations, const char* balance) {
+  SCOPED_TRACE(std::string(operations) + " / " + balance);
+  const ReportRequest r = request(operations, balance, "auto:9");
+  const auto report = reportOf(book, r);
+
+  auto rig = analysis_test::makeRig({"9"});
+  rig->program.book = book;
+  rig->program.profile = r.profile;
+  runAutomaticSelection(rig->program);
+  const AccountBook& marked = rig->program.book;
+  const int markedCount = static_cast<int>(rig->program.comparison.lastComparedIndex) + 1;
+  ASSERT_GE(markedCount, 3);
+  ASSERT_LE(markedCount, 12);
+
+  std::set<std::string> winning;
+  for (int rank = 0; rank < report->rowCount; ++rank) {
+    const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
+    if (row.shareWonPercent > 0) winning.insert(row.bank + "/" + row.account);
+  }
+  std::set<std::string> selected;
+  for (int i = 0; i < markedCount; ++i) selected.insert(marked.bankNameOf(i) + "/" + marked.accountNameOf(i));
+  EXPECT_EQ(winning, selected);
+}
+
+TEST(ReportGrid, TheAccountsThatWinSomewhereAreThoseTheAutomaticSelectionMarks) {
+  expectWinnersAreTheMarked(sampleBook(), "150", "5000000");
+  expectWinnersAreTheMarked(sampleBook(), "150", "-200000");
+  expectWinnersAreTheMarked(sampleBook(), "80", "1000000");
+  expectWinnersAreTheMarked(specialists(), "100", "1000000");  // all six
+  expectWinnersAreTheMarked(specialists(), "100", "500000");   // five
+}
+
+// ---------------------------------------------------------------------------------------------
+// The three forms
+
+// A row as the formats write it: no negative zero, nothing for what is not a finite number.
+TEST(ReportFormats, NumbersAndEmptyRangesInCsvAndJson) {
+  auto report = std::make_unique<Report>();
+  report->request = request("150.5", "-2500.126", "3");
+  report->rowCount = 3;
+  report->rows[0] = {0, true, "BANCA", "CONTO", 1234.5678, 0, 3, 75.12344, -400, 0.004, 0, 250};
+  report->rows[1] = {1, true, "ALTRA", "", -0.001, -1234.566, 0, 0, 0, 0, 0, 0};
+  report->rows[2] = {2, false, "", "", -INFINITY, NAN, 1, 24.87656, -1e21, 1e21, 3, 3};
+  EXPECT_EQ(reportCsv(*report),
+            "rank,bank,account,net_yield,difference_from_best,share_won_percent,balance_min,balance_max,"
+            "operations_min,operations_max\n"
+            "1,BANCA,CONTO,1234.57,0.00,75.1234,-400.00,0.00,0,250\n"
+            "2,ALTRA,,0.00,-1234.57,0.0000,,,,\n"
+            "3,,,,,24.8766,-1000000000000000000000.00,1000000000000000000000.00,3,3\n");
+  EXPECT_EQ(reportJson(*report),
+            "{\"profile\": {\"operations\": 150.5, \"balance\": -2500.13}, "
+            "\"grid\": {\"balance_points\": 401, \"operations_points\": 251}, \"accounts\": [\n"
+            "  {\"rank\": 1, \"bank\": \"BANCA\", \"account\": \"CONTO\", \"net_yield\": 1234.57, "
+            "\"difference_from_best\": 0.00, \"share_won_percent\": 75.1234, \"balance_min\": -400.00, "
+            "\"balance_max\": 0.00, \"operations_min\": 0, \"operations_max\": 250},\n"
+            "  {\"rank\": 2, \"bank\": \"ALTRA\", \"account\": \"\", \"net_yield\": 0.00, "
+            "\"difference_from_best\": -1234.57, \"share_won_percent\": 0.0000, \"balance_min\": null, "
+            "\"balance_max\": null, \"operations_min\": null, \"operations_max\": null},\n"
+            "  {\"rank\": 3, \"bank\": \"\", \"account\": \"\", \"net_yield\": null, "
+            "\"difference_from_best\": null, \"share_won_percent\": 24.8766, "
+            "\"balance_min\": -1000000000000000000000.00, \"balance_max\": 1000000000000000000000.00, "
+            "\"operations_min\": 3, \"operations_max\": 3}\n"
+            "]}\n");
+}
+
+TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
+  // 200 operations at 1e308 lire overflow to minus infinity; JSON has no such number.
+  const AccountBook book = bookOf({{"ENORME", "X", {0, 0, 0, 0, 1e308}}, {"BANCA", "Y", {1, 10, 100, 0, 1}}});
+  const auto report = reportOf(book, request("200", "1000000", "3"));
+  int found = 0;
+  for (int rank = 0; rank < report->rowCount; ++rank) {
+    const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
+    if (row.bank != "ENORME") continue;
+    ++found;
+    EXPECT_EQ(row.netYield, -INFINITY);
+    const std::string csv = reportCsv(*report);
+    EXPECT_NE(csv.find("\n" + std::to_string(rank + 1) + ",ENORME,X,,"), std::string::npos) << csv;
+    const std::string json = reportJson(*report);
+    EXPECT_NE(
+        json.find(
+            "\"bank\": \"ENORME\", \"account\": \"X\", \"net_yield\": null, \"difference_from_best\": null"),
+        std::string::npos)
+        << json;
+    EXPECT_NE(reportText(*report).find("ENORME"), std::string::npos);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+struct ProgramOutput {
+  int status = -1;
+  std::string output;
+};
+
+ProgramOutput runCommand(const std::string& command) {
+  ProgramOutput result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+// The three forms read back by Python's csv and json modules and by the text's columns: they agree
+// with one another, and the CSV's numbers are the report's.
+void expectFormsReadBack(const Report& report,
+                         const std::vector<std::pair<std::string, std::string>>& names) {
+  test::TempDir folder("report");
+  const std::string text = folder.write("report.txt", reportText(report)).string();
+  const std::string csv = folder.write("report.csv", reportCsv(report)).string();
+  const std::string json = folder.write("report.json", reportJson(report)).string();
+  const ProgramOutput read = runCommand("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" +
+                                        text + "' '" + csv + "' '" + json + "' 2>&1");
+  ASSERT_EQ(read.status, 0) << read.output;
+
+  std::stringstream lines(read.output);
+  std::string line;
+  std::getline(lines, line);
+  const std::vector<std::string> profile = fieldsOf(line);
+  ASSERT_EQ(profile.size(), 3u);
+  EXPECT_EQ(std::stod(profile[1]), report.request.profile.declaredOperations);
+  EXPECT_NEAR(std::stod(profile[2]), report.request.profile.averageBalance, 0.005);
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    SCOPED_TRACE("rank " + std::to_string(rank + 1));
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::vector<std::string> f = fieldsOf(line);
+    ASSERT_EQ(f.size(), 10u) << line;
+    const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
+    EXPECT_EQ(f[0], std::to_string(rank + 1));
+    EXPECT_EQ(f[1], names[static_cast<std::size_t>(row.record)].first);
+    EXPECT_EQ(f[2], names[static_cast<std::size_t>(row.record)].second);
+    EXPECT_NEAR(std::stod(f[3]), row.netYield, 0.005);
+    EXPECT_NEAR(std::stod(f[4]), row.differenceFromBest, 0.005);
+    EXPECT_NEAR(std::stod(f[5]), row.shareWonPercent, 0.00005);
+    if (row.pointsWon == 0) {
+      for (int k = 6; k < 10; ++k) EXPECT_EQ(f[static_cast<std::size_t>(k)], "");
+    } else {
+      EXPECT_EQ(std::stod(f[6]), row.balanceMin);
+      EXPECT_EQ(std::stod(f[7]), row.balanceMax);
+      EXPECT_EQ(std::stod(f[8]), row.operationsMin);
+      EXPECT_EQ(std::stod(f[9]), row.operationsMax);
+    }
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST(ReportFormats, StandardReadersTakeTheCsvAndTheJsonAndFindTheTextsNumbers) {
+  // Names with a comma, quotes, a letter outside ASCII and a control character, which shows as
+  // the PC's glyph for it; an account that wins nowhere, and a slot past the book.
+  const AccountBook book = bookOf({
+      {"CASSA, RISPARMIO", "CONTO \"UNO\"", {2.5, 9.5, 24000, 0, 0}},
+      {"BANCA PI\xEB", "PRIMA\x1bVOLTA", {1, 13.5, 36000, 60, 1000}},
+      {"CARA", "CARISSIMA", {0, 20, 900000, 0, 5000}},
+  });
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"CASSA, RISPARMIO", "CONTO \"UNO\""}, {"BANCA PIÙ", "PRIMA←VOLTA"}, {"CARA", "CARISSIMA"}, {"", ""}};
+  const auto report = reportOf(book, request("150", "5000000", "4"));
+  ASSERT_EQ(report->rowCount, 4);
+  expectFormsReadBack(*report, names);
+  const std::string csv = reportCsv(*report);
+  EXPECT_NE(csv.find(",\"CASSA, RISPARMIO\",\"CONTO \"\"UNO\"\"\","), std::string::npos) << csv;
+
+  // The sample book, the default choice, the profile of a negative balance.
+  const AccountBook sample = sampleBook();
+  std::vector<std::pair<std::string, std::string>> sampleNames;
+  const auto automatic = reportOf(sample, request("150", "5000000", ""));
+  const auto negative = reportOf(sample, request("-1200", "-3000000", "12"));
+  for (const Report* r : {automatic.get(), negative.get()}) {
+    std::vector<std::pair<std::string, std::string>> n(12);
+    for (int rank = 0; rank < r->rowCount; ++rank) {
+      const ReportRow& row = r->rows[static_cast<std::size_t>(rank)];
+      n[static_cast<std::size_t>(row.record)] = {test::toUtf8(row.bank), test::toUtf8(row.account)};
+    }
+    expectFormsReadBack(*r, n);
+  }
+}
+
+TEST(ReportFormats, TheTextTable) {
+  // The sample book at 100 operations and L. 5000000, worked by hand:
+  //   BANCA FERRO ON LINE: 3% of 5000000 less the withholding, less 36000: 73500 (rounded);
+  //   CRED. ADIGE PENSIONATI: 1.25%, less 24000, its 100 operations free: 21625;
+  //   POP. LIVENZA GIOVANI: 0.75%, less 70 operations at 2000: -112625.
+  // PENSIONATI beats ON LINE while its 12000 lire of lower charges outweigh the lower interest: up
+  // to 114 operations at balance 0, and balance factors -19 to 18 (L. 50000 each). GIOVANI beats
+  // both at few operations: at balance 0 up to 42 (the tie with PENSIONATI at 42 is GIOVANI's, first
+  // in the book), and at no operations from balance factor -12 (a tie again) to 43.
+  const auto report = reportOf(sampleBook(), request("150", "5000000", "auto:9"));
+  auto share = [&](int rank) {
+    char text[16];
+    std::snprintf(text, sizeof text, " %8.4f", report->rows[static_cast<std::size_t>(rank)].shareWonPercent);
+    return std::string(text);
+  };
+  EXPECT_EQ(reportText(*report),
+            "Quante operazioni farai mediamente sul c/c? 150\n"
+            "Quale sarà la giacenza media probabile? 5000000\n"
+            "Il confronto conta le centinaia intere: 100 operazioni, giacenza L. 5000000.\n"
+            "Confronto: selezione automatica di accuratezza 9 (3 conti).\n"
+            "\n"
+            "Il migliore: BANCA FERRO ON LINE, resa netta L. 73500.\n"
+            "\n"
+            "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %\n"
+            "   1  2 BANCA FERRO  ON LINE               73500              0" +
+                share(0) +
+                "\n"
+                "   2  3 CRED. ADIGE  PENSIONATI            21625         -51875" +
+                share(1) +
+                "\n"
+                "   3  1 POP. LIVENZA GIOVANI             -112625        -186125" +
+                share(2) +
+                "\n"
+                "\n"
+                "Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di 401 x 251 scenari\n"
+                "(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).\n"
+                "                                   Giacenza L.               Operaz.\n"
+                "N. Banca        Conto                   da            a       da       a\n"
+                " 2 BANCA FERRO  ON LINE          -10000000      10000000        0      250\n"
+                " 3 CRED. ADIGE  PENSIONATI         -950000        900000        0      114\n"
+                " 1 POP. LIVENZA GIOVANI            -600000       2150000        0       42\n");
+}
+
+}  // namespace
+}  // namespace tesorivo
