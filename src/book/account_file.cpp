@@ -308,9 +308,10 @@ std::string accountFileBytes(const AccountBook& book) {
 void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_view where) {
   ItemReader in(bytes, where);
   AccountBook next = book;
-  next.lastBankNameIndex = in.index(-1);
-  next.lastAccountNameIndex = in.index(-1);
-  next.lastRecordIndex = in.index(-1);
+  // Held as the whole numbers they are used as, so that screens and saves agree with what was read.
+  next.lastBankNameIndex = roundedIndex(in.index(-1));
+  next.lastAccountNameIndex = roundedIndex(in.index(-1));
+  next.lastRecordIndex = roundedIndex(in.index(-1));
   for (int j = 0; j <= roundedIndex(next.lastBankNameIndex); ++j) {
     next.bankNames[static_cast<std::size_t>(j)] = in.name();
   }

@@ -185,6 +185,26 @@ TEST(AccountFileReader, TakesItemsNotLines) {
   }
 }
 
+// The book holds the last indexes as the reader used them, so the screens and the next save agree
+// with the tables that were read.
+TEST(AccountFileReader, RoundsTheLastIndexesOnceAsItUsesThem) {
+  const std::string record = "1\r\n1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n";
+  AccountBook book;
+  readAccountBytes("1.4\r\n-.6\r\n1.6\r\n\r\nB\r\n" + record + record + record, book, "F");
+  EXPECT_EQ(book.lastBankNameIndex, 1);
+  EXPECT_EQ(book.lastAccountNameIndex, -1);
+  EXPECT_EQ(book.lastRecordIndex, 2);
+  EXPECT_EQ(accountFileBytes(book).substr(0, 15), " 1 \r\n-1 \r\n 2 \r\n");
+
+  // Half-way values go to the even neighbour, as everywhere an index is rounded; zero has no sign.
+  readAccountBytes("-.4\r\n.5\r\n-.5\r\n\r\n\r\n" + record, book, "F");
+  EXPECT_EQ(book.lastBankNameIndex, 0);
+  EXPECT_FALSE(std::signbit(book.lastBankNameIndex));
+  EXPECT_EQ(book.lastAccountNameIndex, 0);
+  EXPECT_EQ(book.lastRecordIndex, 0);
+  EXPECT_FALSE(std::signbit(book.lastRecordIndex));
+}
+
 TEST(AccountFileReader, KeepsANameIndexAboveItsTableWithinCapacity) {
   AccountBook book;
   readAccountBytes("0\r\n0\r\n0\r\nB\r\nC\r\n7\r\n50\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", book, "F");
