@@ -163,7 +163,11 @@ void appendNumberLine(std::string& out, double value) {
 void appendNameLines(std::string& out, const NameTable& table, double lastIndex) {
   for (int j = 0; j <= writtenLast(lastIndex); ++j) {
     const std::string& name = table[static_cast<std::size_t>(j)];
-    if (needsQuotes(name)) {
+    if (!name.empty() && name.front() == '"') {
+      // Quotes cannot hold it; the tab keeps the reader from taking the quote as the opening one.
+      out += '\t';
+      out += name;
+    } else if (needsQuotes(name)) {
       out += '"';
       out += name;
       out += '"';

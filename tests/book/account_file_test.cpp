@@ -125,6 +125,24 @@ TEST(AccountFileWriter, QuotesOnlyTheNamesTheReaderWouldSplitOrTrim) {
   }
 }
 
+// A quote at the start would open a quoted name, and a name cannot hold its own closing quote: a
+// leading tab, which the reader strips, keeps the quote part of the name.
+TEST(AccountFileWriter, WritesANameStartingWithAQuoteAfterATab) {
+  const std::string names[] = {"\"AB\"", "\"", "\"A B", "\"\"", "\"A\"\"B"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Contents book{{"", name}, {name}, {}};
+    const std::string bytes = accountFileBytes(bookOf(book));
+    EXPECT_EQ(bytes, " 1 \r\n 0 \r\n-1 \r\n\r\n\t" + name + "\r\n\t" + name + "\r\n");
+    EXPECT_EQ(readContents(bytes), book);
+  }
+  // As a hand-made file gives it, and back.
+  const std::string handMade = "0\r\n-1\r\n-1\r\n\t\"AB\"\r\n";
+  const Contents loaded = readContents(handMade);
+  EXPECT_EQ(loaded, (Contents{{"\"AB\""}, {}, {}}));
+  EXPECT_EQ(readContents(accountFileBytes(bookOf(loaded))), loaded);
+}
+
 TEST(AccountFileWriter, RoundTripsAWholeBook) {
   Contents c;
   for (int j = 0; j <= kLastSlot; ++j) {
