@@ -52,6 +52,19 @@ TEST(Insertion, DialogRowsAndRefusedNumbers) {
   EXPECT_EQ(pc.program.book.accountNames[2], "X");
 }
 
+// "Banca: " and 73 characters fill row 5 to column 80: Enter moves down one row, as after a shorter
+// answer, and "Conto: " follows on row 7.
+TEST(Insertion, ABankNameFillingItsRowKeepsTheDialogRows) {
+  const std::string name(73, 'n');
+  InProcess pc(scriptKeys(std::string(kStart) + "01I{ENTER}" + name + "{ENTER}x{ENTER}"));
+  pc.drive.write(kFile, test::threeAccounts());
+  runUntilKeysRunOut(pc);
+  EXPECT_EQ(pc.row(5), "Banca: " + name);
+  EXPECT_EQ(pc.row(6), "");
+  EXPECT_EQ(pc.row(7), "Conto: x");
+  EXPECT_EQ(pc.row(9), "Tasso  Attivo %:");
+}
+
 TEST(Insertion, FullBookIgnoresTheCommand) {
   std::vector<test::FixtureRecord> records(51, {1, 1, 1, 10, 0, 0, 0});
   InProcess pc(scriptKeys(std::string(kStart) + "01I{ENTER}"));
