@@ -1,5 +1,6 @@
 #include "analysis/yield_model.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -133,12 +134,17 @@ BestOfScenario rankByNetYield(Comparison& comparison, int last) {
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor) {
   const int last = fillNetYields(comparison, book, profile, balanceFactor, operationsFactor);
+  // An infinite or undefined net yield takes the mean with it, and every relative yield.
+  if (!std::isfinite(comparison.meanYield)) {
+    rankByNetYield(comparison, last);
+    return;
+  }
   if (subtractMean(comparison.ranking, last, comparison.meanYield)) {
     sortRanking(comparison.ranking, last);
     rowZero(comparison, true);
     return;
   }
-  // Rare: the net yields are gone, so compute them again.
+  // A difference passed the largest double. Rare: the net yields are gone, so compute them again.
   rankByNetYield(comparison, fillNetYields(comparison, book, profile, balanceFactor, operationsFactor));
 }
 
@@ -150,20 +156,23 @@ BestOfScenario bestOfScenario(Comparison& comparison, const AccountBook& book, c
   if (last < 0) return rowZero(comparison, true);
   RankingTable& rows = comparison.ranking;
   const double mean = comparison.meanYield;
+  if (!std::isfinite(mean)) return rankByNetYield(comparison, last);
+  // With a finite mean every net yield is finite and no difference is NaN: one that passes the
+  // largest double is an infinity, the highest or the lowest.
   int best = 0;
   double bestYield = rows[0].relativeYield - mean;
   rows[0].relativeYield = bestYield;
-  bool finite = std::isfinite(bestYield);
+  double lowest = bestYield;
   for (int r = 1; r <= last; ++r) {
     double& y = rows[static_cast<std::size_t>(r)].relativeYield;
     y = y - mean;
-    finite &= std::isfinite(y);
+    lowest = std::min(lowest, y);
     if (y > bestYield) {
       bestYield = y;
       best = r;
     }
   }
-  if (!finite) {
+  if (!std::isfinite(bestYield) || !std::isfinite(lowest)) {
     return rankByNetYield(comparison,
                           fillNetYields(comparison, book, profile, balanceFactor, operationsFactor));
   }
