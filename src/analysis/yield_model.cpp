@@ -1,6 +1,8 @@
 #include "analysis/yield_model.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tesorivo {
@@ -66,8 +68,8 @@ int fillNetYields(Comparison& comparison, const AccountBook& book, const UsagePr
   return last;
 }
 
-// Adjacent exchanges, descending, strict: equal rows keep their order, and a NaN never moves, so
-// the passes end whatever the values are.
+// Adjacent exchanges, descending, strict: equal rows keep their order. The relative yields are
+// all finite here, so the passes end.
 void sortRanking(RankingTable& rows, int last) {
   bool exchanged = true;
   while (exchanged) {
@@ -83,9 +85,48 @@ void sortRanking(RankingTable& rows, int last) {
   }
 }
 
-BestOfScenario rowZero(Comparison& comparison) {
+// Net yields in the same order, for a scenario whose relative yields are not all finite: a NaN
+// counts as minus infinity, so it never rises above a finite yield and the passes end.
+void sortByNetYield(RankingTable& rows, int last) {
+  auto key = [](double net) { return std::isnan(net) ? -std::numeric_limits<double>::infinity() : net; };
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int r = 0; r < last; ++r) {
+      ScenarioResult& a = rows[static_cast<std::size_t>(r)];
+      ScenarioResult& b = rows[static_cast<std::size_t>(r + 1)];
+      if (key(a.relativeYield) < key(b.relativeYield)) {
+        std::swap(a, b);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+// Relative yields from the net yields of rows 0 to last; whether every one is finite.
+bool subtractMean(RankingTable& rows, int last, double mean) {
+  bool finite = true;
+  for (int r = 0; r <= last; ++r) {
+    double& y = rows[static_cast<std::size_t>(r)].relativeYield;
+    y = y - mean;
+    finite &= std::isfinite(y);
+  }
+  return finite;
+}
+
+BestOfScenario rowZero(Comparison& comparison, bool relativeYieldsFinite) {
   comparison.bestIndex = comparison.ranking[0].recordIndex;
-  return {comparison.bestIndex, comparison.ranking[0].relativeYield};
+  return {comparison.bestIndex, comparison.ranking[0].relativeYield, relativeYieldsFinite};
+}
+
+// Rows 0 to last hold the net yields of a scenario whose relative yields are not all finite. An
+// infinite or undefined yield leaves no mean to rank against (every relative yield is infinite or
+// NaN, and no comparison would hold), and a difference beyond the largest double no longer orders:
+// the net yields rank such a scenario.
+BestOfScenario rankByNetYield(Comparison& comparison, int last) {
+  sortByNetYield(comparison.ranking, last);
+  subtractMean(comparison.ranking, last, comparison.meanYield);
+  return rowZero(comparison, false);
 }
 
 }  // namespace
@@ -98,42 +139,50 @@ int writeNetYields(Comparison& comparison, const AccountBook& book, const UsageP
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor) {
   const int last = fillNetYields(comparison, book, profile, balanceFactor, operationsFactor);
-  const double mean = comparison.meanYield;
-  for (int r = 0; r <= last; ++r) {
-    double& y = comparison.ranking[static_cast<std::size_t>(r)].relativeYield;
-    y = y - mean;
+  // An infinite or undefined net yield takes the mean with it, and every relative yield.
+  if (!std::isfinite(comparison.meanYield)) {
+    rankByNetYield(comparison, last);
+    return;
   }
-  sortRanking(comparison.ranking, last);
-  rowZero(comparison);
+  if (subtractMean(comparison.ranking, last, comparison.meanYield)) {
+    sortRanking(comparison.ranking, last);
+    rowZero(comparison, true);
+    return;
+  }
+  // A difference passed the largest double. Rare: the net yields are gone, so compute them again.
+  rankByNetYield(comparison, fillNetYields(comparison, book, profile, balanceFactor, operationsFactor));
 }
 
-// Without NaN the values are totally ordered and the strict adjacent sort is stable, so its row 0
-// is the first of the highest relative yields.
+// With every relative yield finite the values are totally ordered and the strict adjacent sort is
+// stable, so its row 0 is the first of the highest relative yields.
 BestOfScenario bestOfScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                               double balanceFactor, double operationsFactor) {
   const int last = fillNetYields(comparison, book, profile, balanceFactor, operationsFactor);
-  if (last < 0) return rowZero(comparison);
+  if (last < 0) return rowZero(comparison, true);
   RankingTable& rows = comparison.ranking;
   const double mean = comparison.meanYield;
+  if (!std::isfinite(mean)) return rankByNetYield(comparison, last);
+  // With a finite mean every net yield is finite and no difference is NaN: one that passes the
+  // largest double is an infinity, the highest or the lowest.
   int best = 0;
   double bestYield = rows[0].relativeYield - mean;
   rows[0].relativeYield = bestYield;
-  bool notANumber = std::isnan(bestYield);
+  double lowest = bestYield;
   for (int r = 1; r <= last; ++r) {
     double& y = rows[static_cast<std::size_t>(r)].relativeYield;
     y = y - mean;
-    notANumber |= std::isnan(y);
+    lowest = std::min(lowest, y);
     if (y > bestYield) {
       bestYield = y;
       best = r;
     }
   }
-  if (notANumber) {
-    sortRanking(rows, last);
-  } else {
-    std::swap(rows[0], rows[static_cast<std::size_t>(best)]);
+  if (!std::isfinite(bestYield) || !std::isfinite(lowest)) {
+    return rankByNetYield(comparison,
+                          fillNetYields(comparison, book, profile, balanceFactor, operationsFactor));
   }
-  return rowZero(comparison);
+  std::swap(rows[0], rows[static_cast<std::size_t>(best)]);
+  return rowZero(comparison, true);
 }
 
 }  // namespace tesorivo

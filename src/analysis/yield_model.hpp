@@ -33,7 +33,9 @@ struct Comparison {
   double meanYield = 0;
 };
 
-// Ranks records 0 to lastComparedIndex for one scenario, best first, and names the best.
+// Ranks records 0 to lastComparedIndex for one scenario, best first, and names the best. Where a
+// relative yield is not finite, the net yields rank the records instead, one that is not a number
+// as low as minus infinity.
 void rankScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor);
 
@@ -46,11 +48,12 @@ int writeNetYields(Comparison& comparison, const AccountBook& book, const UsageP
 struct BestOfScenario {
   double bestIndex;
   double relativeYield;
+  bool relativeYieldsFinite;  // of every compared row; when not, the net yields ranked them
 };
 
 // The same scenario as rankScenario, with the same bestIndex, meanYield and row 0, found without
-// sorting: rows 1 to lastComparedIndex are left unranked. Falls back to the full sort when a
-// relative yield is not a number, since the sort's result then depends on the order of the rows.
+// sorting: rows 1 to lastComparedIndex are left unranked. Falls back to the full ranking when a
+// relative yield is not finite, since the net yields rank such a scenario.
 BestOfScenario bestOfScenario(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                               double balanceFactor, double operationsFactor);
 

@@ -1,8 +1,10 @@
 // The report's three forms: a table in Italian for people, CSV and JSON for scripts.
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,23 +32,31 @@ std::string utf8(std::string_view cp850) {
 // Plain decimals for CSV and JSON: a dot, no exponent, no negative zero; nothing for a value that is
 // not a finite number.
 
+// printf's fixed form, which is correctly rounded and, in the C locale the program keeps, writes a
+// dot (the standard library of the WebAssembly build has no floating-point to_chars).
+std::string fixedText(double value, int places) {
+  // Room for the 309 integer digits of the largest double and 340 places.
+  std::array<char, 700> text{};
+  const int length = std::snprintf(text.data(), text.size(), "%.*f", places, value);
+  return std::string(text.data(), static_cast<std::size_t>(std::clamp(length, 0, 699)));
+}
+
 std::optional<std::string> decimals(double value, int places) {
   if (!std::isfinite(value)) return std::nullopt;
-  std::array<char, 400> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, places);
-  std::string out(text.data(), result.ptr);
+  std::string out = fixedText(value, places);
   if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
   return out;
 }
 
-// As few digits as give the value back.
+// As few decimals as give the value back: the correctly rounded text at the fewest places that
+// reads back as the value.
 std::optional<std::string> shortest(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  std::array<char, 400> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value + 0.0, std::chars_format::fixed);
-  return std::string(text.data(), result.ptr);
+  value += 0.0;  // no negative zero
+  for (int places = 0;; ++places) {
+    std::string out = fixedText(value, places);
+    if (std::strtod(out.c_str(), nullptr) == value || places >= 340) return out;
+  }
 }
 
 std::optional<std::string> money(double value) { return decimals(value, 2); }

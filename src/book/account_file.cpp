@@ -145,15 +145,41 @@ bool needsQuotes(const std::string& name) {
          name.find_first_of(",\r\n") != std::string::npos;
 }
 
+// The free number text, which must read back finite for every finite value. Rounded to nearest at
+// the 16th digit, the two doubles of either sign next to the largest give 1.797693134862316D+308,
+// beyond every double; their 16 digits are cut instead.
+std::string fileNumberText(double value) {
+  std::string text = freeNumberText(value);
+  if (!std::isfinite(value) || std::isfinite(readNumber(text))) return text;
+  // Rounding went up at the 16th digit of the scientific form: one unit less there is the cut.
+  const std::size_t exponent = text.find('D');
+  std::string digits;
+  for (std::size_t i = 1; i < exponent; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  digits.resize(16, '0');
+  std::size_t at = digits.size();
+  while (digits[--at] == '0') digits[at] = '9';
+  --digits[at];
+  digits.erase(digits.find_last_not_of('0') + 1);
+  std::string cut = text.substr(0, 1) + digits.front();
+  if (digits.size() > 1) cut += '.' + digits.substr(1);
+  return cut + text.substr(exponent);
+}
+
 void appendNumberLine(std::string& out, double value) {
-  out += freeNumberText(value);
+  out += fileNumberText(value);
   out += " \r\n";
 }
 
 void appendNameLines(std::string& out, const NameTable& table, double lastIndex) {
   for (int j = 0; j <= writtenLast(lastIndex); ++j) {
     const std::string& name = table[static_cast<std::size_t>(j)];
-    if (needsQuotes(name)) {
+    if (!name.empty() && name.front() == '"') {
+      // Quotes cannot hold it; the tab keeps the reader from taking the quote as the opening one.
+      out += '\t';
+      out += name;
+    } else if (needsQuotes(name)) {
       out += '"';
       out += name;
       out += '"';
@@ -196,9 +222,10 @@ std::string accountFileBytes(const AccountBook& book) {
 void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_view where) {
   ItemReader in(bytes, where);
   AccountBook next = book;
-  next.lastBankNameIndex = in.index(-1);
-  next.lastAccountNameIndex = in.index(-1);
-  next.lastRecordIndex = in.index(-1);
+  // Held as the whole numbers they are used as, so that screens and saves agree with what was read.
+  next.lastBankNameIndex = roundedIndex(in.index(-1));
+  next.lastAccountNameIndex = roundedIndex(in.index(-1));
+  next.lastRecordIndex = roundedIndex(in.index(-1));
   for (int j = 0; j <= roundedIndex(next.lastBankNameIndex); ++j) {
     next.bankNames[static_cast<std::size_t>(j)] = in.name();
   }

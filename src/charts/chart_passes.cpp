@@ -64,8 +64,9 @@ PointDrawing evaluate(Program& program, const Column& column, int operations) {
   point.colour = static_cast<std::uint8_t>(c);
   point.plotY = PointDrawing::kNoPixel;
   const double logAdvantage = std::log(std::fabs(best.relativeYield));
-  // No advantage at all (or none that is a number) has no height: only the map shows the point.
-  if (std::isfinite(logAdvantage)) {
+  // No advantage at all, or none against a mean that is a number, has no height: only the map shows
+  // the point.
+  if (best.relativeYieldsFinite && std::isfinite(logAdvantage)) {
     point.plotY = drawnPixelOf(static_cast<float>(280 - logAdvantage * 9), kPixelHeight);
     const double x = column.depthX + of * kDepthOperations * column.sinA + 520;
     const double y = column.depthY + column.cosA * of * kDepthOperations + 200 + logAdvantage * 9;

@@ -162,11 +162,10 @@ CellPosition entryCell(int startRow, int startColumn, std::size_t offset) {
 }  // namespace
 
 std::string Console::editLine() {
-  // A pending wrap puts the entry on the next row.
-  if (column_ > kColumns) lineFeed();
-  // The entry's first cell; its row moves up when a long entry scrolls the view.
+  // The entry's first cell (column 81 after a prompt that filled its row); its row moves up when a
+  // long entry scrolls the view.
   int startRow = row_;
-  const int startColumn = column_;
+  int startColumn = column_;
   std::string entry;
   std::size_t position = 0;
   bool insert = false;
@@ -174,6 +173,15 @@ std::string Console::editLine() {
 
   // Makes sure the cell of the given offset lies on the screen, scrolling the view if it must.
   auto reach = [&](std::size_t offset) {
+    // A prompt that filled its row left a pending wrap: the first cell written wraps, as any
+    // character written does.
+    if (startColumn > kColumns) {
+      row_ = startRow;
+      column_ = startColumn;
+      lineFeed();
+      startRow = row_;
+      startColumn = 1;
+    }
     for (;;) {
       const CellPosition cell = entryCell(startRow, startColumn, offset);
       if (cell.row <= screen().rows() && (cell.row <= viewBottom || startRow > viewBottom)) return cell;
@@ -181,6 +189,17 @@ std::string Console::editLine() {
       screen().scrollUp(1, viewBottom);
       --startRow;
     }
+  };
+  // Where the cursor stands for an editing position. At the end of an entry that fills its row to
+  // column 80 it is a pending wrap, as after any character written there: the cursor stays on
+  // that row (column 81, shown in column 80), so nothing scrolls and Enter moves down one row
+  // only; the next row is reached when a character is written on it.
+  auto cursorAt = [&](std::size_t offset) {
+    const std::size_t linear = static_cast<std::size_t>(startColumn - 1) + offset;
+    if (offset == entry.size() && linear > 0 && linear % kColumns == 0) {
+      return CellPosition{startRow + static_cast<int>(linear / kColumns) - 1, kColumns + 1};
+    }
+    return reach(offset);
   };
   auto redraw = [&](std::size_t from, std::size_t oldLength) {
     const std::size_t to = std::max(oldLength, entry.size());
@@ -224,10 +243,10 @@ std::string Console::editLine() {
 
   DisplayHints& hints = machine_.hints();
   for (;;) {
-    const CellPosition cursor = reach(position);
+    const CellPosition cursor = cursorAt(position);
     hints.editing = true;
     hints.cursorRow = std::min(cursor.row, screen().rows());
-    hints.cursorColumn = cursor.column;
+    hints.cursorColumn = std::min(cursor.column, kColumns);
     const KeyText key = machine_.waitForKey(WaitKind::Key);
     if (key.empty()) continue;
     if (key.size() == 2 && key[0] == '\0') {
@@ -287,7 +306,7 @@ std::string Console::editLine() {
     const char c = key[0];
     switch (c) {
       case key::kEnter: {
-        const CellPosition end = reach(position);
+        const CellPosition end = cursorAt(position);
         hints.editing = false;
         row_ = std::min(end.row, screen().rows());
         column_ = end.column;
@@ -339,7 +358,7 @@ std::string Console::editLine() {
         continue;
       case key::kCtrlC: {
         hints.editing = false;
-        const CellPosition end = reach(position);
+        const CellPosition end = cursorAt(position);
         row_ = std::min(end.row, screen().rows());
         column_ = end.column;
         showBreak();

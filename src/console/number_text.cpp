@@ -62,6 +62,7 @@ struct DecimalForm {
 
   // Power of ten of the first digit.
   int top() const { return exponent + count - 1; }
+  bool isZero() const { return count == 1 && digits[0] == '0'; }
 };
 
 DecimalForm decimalForm(double value) {
@@ -228,12 +229,13 @@ FixedDigits roundToPlaces(const DecimalForm& form, int decimals) {
   FixedDigits fixed;
   fixed.decimals = decimals;
   const int top = form.top();
-  int integers = std::max(top + 1, 0);
+  // Zero's lone digit stands for no digit before the point: it is below 1.
+  int integers = form.isZero() ? 0 : std::max(top + 1, 0);
   const int length = integers + decimals;
   // Slot 0 is kept free for a carry digit.
   char* slots = fixed.digits.data() + 1;
   std::fill(slots, slots + length, '0');
-  const int keep = std::min(form.count, form.count + form.exponent + decimals);
+  const int keep = form.isZero() ? 0 : std::min(form.count, form.count + form.exponent + decimals);
   for (int j = 0; j < keep; ++j) slots[integers - 1 - (top - j)] = form.digits[j];
   const bool roundUp = keep >= 0 && keep < form.count && form.digits[keep] >= '5';
   if (roundUp && addOneToLast(slots, length)) {

@@ -188,6 +188,23 @@ TEST(AutomaticSelectionTest, KeepsEarlierMarksAndMarksOnlyTheUpperOfTwinRecords)
   EXPECT_EQ(rig->program.comparison.lastComparedIndex, 1);
 }
 
+// Operations at 1e307 each make record 0's yield minus infinity from 18 operations on (100 declared:
+// the scenario operations are the factor); the cheapest of the others wins there, as it does below.
+TEST(AutomaticSelectionTest, AnInfiniteLossNeverWins) {
+  auto rig = makeRig({"9"});
+  rig->setProfile(100, 0);
+  rig->add({0, 0, 300, 0, 1e307});
+  rig->add({0, 0, 100, 0, 0});
+  rig->add({0, 0, 200, 0, 0});
+  EXPECT_EQ(runAutomaticSelection(rig->program).id, ScreenId::ChartScreen);
+  const AccountBook& book = rig->program.book;
+  EXPECT_EQ(book.selectionFlags[0], 1);
+  EXPECT_EQ(book.records[0][fixedCharges], 100);
+  EXPECT_EQ(book.selectionFlags[1], 0);
+  EXPECT_EQ(book.selectionFlags[2], 0);
+  EXPECT_EQ(rig->program.comparison.lastComparedIndex, 0);
+}
+
 TEST(AutomaticSelectionTest, EmptyBookMarksNothing) {
   auto rig = makeRig({"9"});
   rig->program.comparison.bestIndex = 4;

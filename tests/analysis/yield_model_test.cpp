@@ -22,6 +22,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using analysis_test::Terms;  // the five terms of an account as the model reads them
 
+// memcpy rather than std::bit_cast, which libc++ 13 (the WebAssembly build) lacks.
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 void put(AccountBook& book, int slot, const Terms& t) {
   AccountRecord& r = book.records[static_cast<std::size_t>(slot)];
   r[creditRate] = t.credit;
@@ -203,6 +210,79 @@ TEST(YieldModelTest, RanksDescendingWithTiesInBookOrder) {
   EXPECT_EQ(c.ranking[5].recordIndex, 45);
 }
 
+// Where a relative yield is not finite (an infinite or undefined net yield takes the mean with it, or
+// a difference passes the largest double), the net yields rank the records: a loss of minus
+// infinity, or a yield that is not a number, below every finite one; ties in book order.
+TEST(YieldModelTest, NetYieldsRankWhereRelativeYieldsAreNotFinite) {
+  struct Case {
+    const char* name;
+    UsageProfile profile;
+    std::vector<Terms> records;
+    double lastComparedIndex;
+    double balanceFactor;
+    double operationsFactor;
+    std::vector<double> order;  // record indexes of rows 0 to N
+  };
+  const Case cases[] = {
+      // 250 operations at 1e307 each: minus infinity, so the mean too.
+      {"costlyOperationsLose",
+       profileOf(100, 0),
+       {{0, 0, 0, 0, 1e307}, {0, 0, 100, 0, 0}, {0, 0, 200, 0, 0}},
+       2,
+       0,
+       250,
+       {1, 2, 0}},
+      // A balance of 1e12 at 1e306 per lira: plus infinity.
+      {"infiniteCreditWins",
+       profileOf(100, 1e12),
+       {{0, 0, 100, 0, 0}, {1e308, 0, 0, 0, 0}, {0, 0, 50, 0, 0}},
+       2,
+       100,
+       0,
+       {1, 2, 0}},
+      // An infinite operations charge against fixed charges of minus infinity: not a number, as low
+      // as minus infinity.
+      {"notANumberWithTheLosses",
+       profileOf(100, 0),
+       {{0, 0, -kInf, 0, kInf}, {0, 0, 0, 0, 1e307}, {0, 0, 10, 0, 0}},
+       2,
+       0,
+       250,
+       {2, 0, 1}},
+      // A finite mean of 3.6e307: the two losses lie more than the largest double below it.
+      {"differencesPastTheLargestDouble",
+       profileOf(100, 0),
+       {{0, 0, -1.7e308, 0, 0},
+        {0, 0, -1.7e308, 0, 0},
+        {0, 0, -1.7e308, 0, 0},
+        {0, 0, 1.7e308, 0, 0},
+        {0, 0, 1.6e308, 0, 0}},
+       4,
+       0,
+       0,
+       {0, 1, 2, 4, 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const AccountBook book = bookOf(k.records);
+    Comparison full = comparisonFor(k.lastComparedIndex);
+    rankScenario(full, book, k.profile, k.balanceFactor, k.operationsFactor);
+    for (std::size_t r = 0; r < k.order.size(); ++r)
+      EXPECT_EQ(full.ranking[r].recordIndex, k.order[r]) << "row " << r;
+    EXPECT_EQ(full.bestIndex, k.order[0]);
+
+    Comparison fast = comparisonFor(k.lastComparedIndex);
+    const BestOfScenario best = bestOfScenario(fast, book, k.profile, k.balanceFactor, k.operationsFactor);
+    EXPECT_EQ(best.bestIndex, k.order[0]);
+    EXPECT_EQ(bitsOf(best.relativeYield), bitsOf(full.ranking[0].relativeYield));
+    EXPECT_FALSE(best.relativeYieldsFinite);
+  }
+  // Finite relative yields say so.
+  Comparison c = comparisonFor(1);
+  EXPECT_TRUE(
+      bestOfScenario(c, bookOf({kCostly, kCheap}), profileOf(100, 1000), 0, 100).relativeYieldsFinite);
+}
+
 TEST(YieldModelTest, NegativeLastIndexWritesNothingAndKeepsRowZero) {
   const AccountBook book = bookOf({{0, 0, 10, 0, 0}});
   for (double n : {-1.0, -0.5, kNaN}) {
@@ -249,13 +329,6 @@ struct AgreementBook {
   double lastComparedIndex;
 };
 
-// memcpy rather than std::bit_cast, which libc++ 13 (the WebAssembly build) lacks.
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 // The model evaluated step by step as written, nothing hoisted: the results the optimised paths
 // must reproduce bit for bit.
 void referenceRank(Comparison& c, const AccountBook& book, const UsageProfile& profile, double bf,
@@ -280,8 +353,19 @@ void referenceRank(Comparison& c, const AccountBook& book, const UsageProfile& p
     mean = mean + net / (n + 1);
   }
   c.meanYield = mean;
+  bool finite = true;
   for (double r = 0; r <= n && r <= kLastSlot; r += 1) {
-    c.ranking[static_cast<std::size_t>(r)].relativeYield -= mean;
+    finite = finite && std::isfinite(c.ranking[static_cast<std::size_t>(r)].relativeYield - mean);
+  }
+  // Relative yields when they are all finite; else the net yields, NaN counting as minus infinity.
+  auto key = [&](const ScenarioResult& row) {
+    if (finite) return row.relativeYield;
+    return std::isnan(row.relativeYield) ? -kInf : row.relativeYield;
+  };
+  if (finite) {
+    for (double r = 0; r <= n && r <= kLastSlot; r += 1) {
+      c.ranking[static_cast<std::size_t>(r)].relativeYield -= mean;
+    }
   }
   bool exchanged = true;
   while (exchanged) {
@@ -289,10 +373,15 @@ void referenceRank(Comparison& c, const AccountBook& book, const UsageProfile& p
     for (double r = 0; r <= n - 1 && r <= kLastSlot - 1; r += 1) {
       ScenarioResult& a = c.ranking[static_cast<std::size_t>(r)];
       ScenarioResult& b = c.ranking[static_cast<std::size_t>(r) + 1];
-      if (a.relativeYield < b.relativeYield) {
+      if (key(a) < key(b)) {
         std::swap(a, b);
         exchanged = true;
       }
+    }
+  }
+  if (!finite) {
+    for (double r = 0; r <= n && r <= kLastSlot; r += 1) {
+      c.ranking[static_cast<std::size_t>(r)].relativeYield -= mean;
     }
   }
   c.bestIndex = c.ranking[0].recordIndex;
@@ -363,6 +452,16 @@ std::vector<AgreementBook> agreementBooks() {
   adversarial("notANumberYield", {{1, 8, 10, 100, 300}, {1, 8, -kInf, 0, kInf}, {2, 12, 1000, 50, 500}}, 2);
   adversarial("notANumberFields", {{kNaN, 8, 10, 100, 300}, {1, kNaN, 0, 0, 0}, {1, 8, 0, kNaN, 300}}, 2);
   adversarial("infiniteProfile", {{1, 8, 10, 100, 300}, {2, 12, 1000, 50, 500}}, 1, profileOf(kInf, -kInf));
+  // Operations at 1e307 each: minus infinity over most of the grid, and the other two finite.
+  adversarial("costlyOperations", {{2, 12, 1000, 50, 500}, {1, 8, 0, 100, 1e307}, {1, 8, 10, 100, 300}}, 2);
+  // A finite mean that some yields lie more than the largest double below.
+  adversarial("relativeOverflow",
+              {{1, 8, -1.7e308, 0, 0},
+               {2, 12, -1.7e308, 50, 500},
+               {0, 0, -1.7e308, 0, 0},
+               {1, 8, 1.7e308, 100, 300},
+               {2, 12, 1.6e308, 0, 0}},
+              4);
   adversarial("hugeBalance", {{1, 8, 10, 100, 300}, {2, 12, 1000, 50, 500}, {1, 12, 0, 0, 0}}, 2,
               profileOf(480, 1e307));
   // Nothing compared: both read row 0 as the earlier books left it.

@@ -129,6 +129,28 @@ TEST(UsageProfile, AnswersAndTheQuestionsAskedAgain) {
   }
 }
 
+// The question stands on row 23 from column 15 and its answer from column 59: 102 digits fill row 24
+// to column 80, and the view scrolls once, at Enter.
+TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
+  const std::string digits(102, '1');
+  const std::string question = std::string(14, ' ') + "Quante operazioni farai mediamente sul c/c? ";
+  InProcess typing(scriptKeys(digits));
+  typing.console().setScreen(ScreenSetup::Text80x25);
+  EXPECT_THROW(askUsageProfile(typing.console(), typing.program.profile), HostStop);
+  EXPECT_EQ(typing.row(22), "");
+  EXPECT_EQ(typing.row(23), question + digits.substr(0, 22));
+  EXPECT_EQ(typing.row(24), digits.substr(22));
+
+  InProcess pc(scriptKeys(digits + "{ENTER}"));
+  pc.console().setScreen(ScreenSetup::Text80x25);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile), HostStop);
+  EXPECT_EQ(pc.row(21), "");
+  EXPECT_EQ(pc.row(22), question + digits.substr(0, 22));
+  EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
+  EXPECT_EQ(pc.row(24), "");
+  EXPECT_EQ(pc.program.profile.declaredOperations, readNumber(digits));
+}
+
 TEST(UsageProfile, PromptsStandOnRow23) {
   InProcess pc(scriptKeys("0{ENTER}"));
   pc.console().setScreen(ScreenSetup::Text80x25);

@@ -125,6 +125,24 @@ TEST(AccountFileWriter, QuotesOnlyTheNamesTheReaderWouldSplitOrTrim) {
   }
 }
 
+// A quote at the start would open a quoted name, and a name cannot hold its own closing quote: a
+// leading tab, which the reader strips, keeps the quote part of the name.
+TEST(AccountFileWriter, WritesANameStartingWithAQuoteAfterATab) {
+  const std::string names[] = {"\"AB\"", "\"", "\"A B", "\"\"", "\"A\"\"B"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Contents book{{"", name}, {name}, {}};
+    const std::string bytes = accountFileBytes(bookOf(book));
+    EXPECT_EQ(bytes, " 1 \r\n 0 \r\n-1 \r\n\r\n\t" + name + "\r\n\t" + name + "\r\n");
+    EXPECT_EQ(readContents(bytes), book);
+  }
+  // As a hand-made file gives it, and back.
+  const std::string handMade = "0\r\n-1\r\n-1\r\n\t\"AB\"\r\n";
+  const Contents loaded = readContents(handMade);
+  EXPECT_EQ(loaded, (Contents{{"\"AB\""}, {}, {}}));
+  EXPECT_EQ(readContents(accountFileBytes(bookOf(loaded))), loaded);
+}
+
 TEST(AccountFileWriter, RoundTripsAWholeBook) {
   Contents c;
   for (int j = 0; j <= kLastSlot; ++j) {
@@ -183,6 +201,26 @@ TEST(AccountFileReader, TakesItemsNotLines) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(readContents(c.bytes), c.expected);
   }
+}
+
+// The book holds the last indexes as the reader used them, so the screens and the next save agree
+// with the tables that were read.
+TEST(AccountFileReader, RoundsTheLastIndexesOnceAsItUsesThem) {
+  const std::string record = "1\r\n1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n";
+  AccountBook book;
+  readAccountBytes("1.4\r\n-.6\r\n1.6\r\n\r\nB\r\n" + record + record + record, book, "F");
+  EXPECT_EQ(book.lastBankNameIndex, 1);
+  EXPECT_EQ(book.lastAccountNameIndex, -1);
+  EXPECT_EQ(book.lastRecordIndex, 2);
+  EXPECT_EQ(accountFileBytes(book).substr(0, 15), " 1 \r\n-1 \r\n 2 \r\n");
+
+  // Half-way values go to the even neighbour, as everywhere an index is rounded; zero has no sign.
+  readAccountBytes("-.4\r\n.5\r\n-.5\r\n\r\n\r\n" + record, book, "F");
+  EXPECT_EQ(book.lastBankNameIndex, 0);
+  EXPECT_FALSE(std::signbit(book.lastBankNameIndex));
+  EXPECT_EQ(book.lastAccountNameIndex, 0);
+  EXPECT_EQ(book.lastRecordIndex, 0);
+  EXPECT_FALSE(std::signbit(book.lastRecordIndex));
 }
 
 TEST(AccountFileReader, KeepsANameIndexAboveItsTableWithinCapacity) {
@@ -425,6 +463,64 @@ TEST_F(AccountFileOnDrive, SaveFollowsASymbolicLinkToTheRealFile) {
   EXPECT_TRUE(fs::is_symlink(root_ / "QUIRVAL" / "QUIRVAL.NLS"));
   EXPECT_EQ(contents(real), kExampleBytes);
   EXPECT_EQ(listing(tmp_ / "elsewhere"), std::vector<std::string>{"book.nls"});
+}
+
+// Every finite value is saved as a text the load takes back: where rounding to 16 digits would pass
+// the largest double, the digits are cut instead.
+TEST_F(AccountFileOnDrive, SavesTheExtremeDoublesSoThatTheyLoadBack) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kMinNormal = std::numeric_limits<double>::min();
+  constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+  const double belowMax = std::nextafter(kMax, 0.0);
+  const double largestSubnormal = std::nextafter(kMinNormal, 0.0);
+  struct Case {
+    double value;
+    const char* text;
+    double loaded;
+  };
+  const Case cases[] = {
+      {kMax, " 1.797693134862315D+308", 1.797693134862315e308},
+      {-kMax, "-1.797693134862315D+308", -1.797693134862315e308},
+      {belowMax, " 1.797693134862315D+308", 1.797693134862315e308},
+      {-belowMax, "-1.797693134862315D+308", -1.797693134862315e308},
+      // Rounding already goes down here: the text is as it always was.
+      {std::nextafter(belowMax, 0.0), " 1.797693134862315D+308", 1.797693134862315e308},
+      {1e308, " 1D+308", 1e308},
+      {kMinNormal, " 2.225073858507201D-308", largestSubnormal},
+      {-kMinNormal, "-2.225073858507201D-308", -largestSubnormal},
+      {largestSubnormal, " 2.225073858507201D-308", largestSubnormal},
+      {kTiny, " 4.940656458412465D-324", kTiny},
+      {-kTiny, "-4.940656458412465D-324", -kTiny},
+      {1e-310, " 9.999999999999969D-311", 1e-310},
+  };
+  AccountBook book = bookOf({{"", "B"}, {"", "C"}, {}});
+  std::string expected = " 1 \r\n 1 \r\n " + std::to_string(std::size(cases) - 1) + " \r\n\r\nB\r\n\r\nC\r\n";
+  for (std::size_t r = 0; r < std::size(cases); ++r) {
+    const Case& c = cases[r];
+    AccountRecord& record = book.records[r];
+    record[bankNameIndex] = 1;
+    record[accountNameIndex] = 1;
+    for (int field = creditRate; field < kFieldCount; ++field) record[field] = c.value;
+    expected += " 1 \r\n 1 \r\n";
+    for (int field = creditRate; field < kFieldCount; ++field) expected += std::string(c.text) + " \r\n";
+  }
+  book.lastRecordIndex = static_cast<double>(std::size(cases)) - 1;
+
+  const DriveC drive(root_);
+  fs::create_directories(root_ / "QUIRVAL");
+  saveAccountFile(drive, kPath, book);
+  EXPECT_EQ(contents(root_ / "QUIRVAL" / "QUIRVAL.NLS"), expected);
+  AccountBook back;
+  try {
+    loadAccountFile(drive, kPath, back);
+  } catch (const FatalError& e) {
+    FAIL() << e.text << " in " << e.where;
+  }
+  ASSERT_EQ(back.lastRecord(), static_cast<int>(std::size(cases)) - 1);
+  for (std::size_t r = 0; r < std::size(cases); ++r) {
+    for (int field = creditRate; field < kFieldCount; ++field)
+      EXPECT_EQ(back.records[r][field], cases[r].loaded) << cases[r].text;
+  }
 }
 
 // Injected failures of the disk under a save.

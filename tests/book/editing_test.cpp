@@ -52,6 +52,19 @@ TEST(Insertion, DialogRowsAndRefusedNumbers) {
   EXPECT_EQ(pc.program.book.accountNames[2], "X");
 }
 
+// "Banca: " and 73 characters fill row 5 to column 80: Enter moves down one row, as after a shorter
+// answer, and "Conto: " follows on row 7.
+TEST(Insertion, ABankNameFillingItsRowKeepsTheDialogRows) {
+  const std::string name(73, 'n');
+  InProcess pc(scriptKeys(std::string(kStart) + "01I{ENTER}" + name + "{ENTER}x{ENTER}"));
+  pc.drive.write(kFile, test::threeAccounts());
+  runUntilKeysRunOut(pc);
+  EXPECT_EQ(pc.row(5), "Banca: " + name);
+  EXPECT_EQ(pc.row(6), "");
+  EXPECT_EQ(pc.row(7), "Conto: x");
+  EXPECT_EQ(pc.row(9), "Tasso  Attivo %:");
+}
+
 TEST(Insertion, FullBookIgnoresTheCommand) {
   std::vector<test::FixtureRecord> records(51, {1, 1, 1, 10, 0, 0, 0});
   InProcess pc(scriptKeys(std::string(kStart) + "01I{ENTER}"));
@@ -130,6 +143,39 @@ TEST(Modification, SevenEmptyAnswersStillRewriteTheFile) {
   EXPECT_EQ(pc.drive.read(kFile), test::threeAccounts());
   EXPECT_EQ(pc.row(4).substr(0, 4), "1  1");
   EXPECT_EQ(pc.program.book.records[0][creditRate], 2);
+}
+
+// A hand-made file with a fractional last record index and a bank name that starts with a quote,
+// a modification to the largest doubles, and the next start-up: the saved file loads back whole.
+TEST(Modification, SavesAFileTheNextStartUpLoadsWhole) {
+  std::string handMade = test::bookFile(
+      {"", "\t\"AB\"", "BANCA DUE"}, {"", "CONTO A"},
+      {{1, 1, 1.5, 12, 500, 100, 2}, {2, 1, 0.5, 10, 0, 50, 1000}, {1, 1, 2, 14, 30000, 0, 1500}});
+  ASSERT_EQ(handMade.substr(10, 5), " 2 \r\n");
+  handMade.replace(10, 5, " 1.6 \r\n");
+  InProcess pc(scriptKeys(std::string(kStart) +
+                          "01M{ENTER}{ENTER}{ENTER}1.7976931348623157D+308{ENTER}{ENTER}{ENTER}"
+                          "-1.7976931348623157D+308{ENTER}{ENTER}"));
+  pc.drive.write(kFile, handMade);
+  runUntilKeysRunOut(pc);
+  const std::string saved =
+      " 2 \r\n 1 \r\n 2 \r\n\r\n\t\"AB\"\r\nBANCA DUE\r\n\r\nCONTO A\r\n"
+      " 1 \r\n 1 \r\n 1.797693134862315D+308 \r\n 12 \r\n 500 \r\n 100 \r\n-1.797693134862315D+308 \r\n"
+      " 2 \r\n 1 \r\n .5 \r\n 10 \r\n 0 \r\n 50 \r\n 1000 \r\n"
+      " 1 \r\n 1 \r\n 2 \r\n 14 \r\n 30000 \r\n 0 \r\n 1500 \r\n";
+  EXPECT_EQ(pc.drive.read(kFile), saved);
+
+  InProcess again(scriptKeys(kStart));
+  again.drive.write(kFile, pc.drive.read(kFile));
+  runUntilKeysRunOut(again);
+  EXPECT_EQ(again.row(58), "Inserisci: VIA");
+  EXPECT_EQ(again.row(4).substr(0, 17), "0  1 \"AB\"        ");
+  EXPECT_EQ(again.row(55).substr(0, 23), "Premi: Numeri da 1 a 3 ");
+  const AccountBook& book = again.program.book;
+  EXPECT_EQ(book.lastRecordIndex, 2);
+  EXPECT_EQ(book.bankNames[1], "\"AB\"");
+  EXPECT_EQ(book.records[0][creditRate], 1.797693134862315e308);
+  EXPECT_EQ(book.records[0][costPerOperation], -1.797693134862315e308);
 }
 
 TEST(Deletion, RemovesTheRecordWithoutSaving) {

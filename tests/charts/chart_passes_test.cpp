@@ -170,6 +170,48 @@ ViewPixel viewPixel(double bf, double of, double logAdvantage) {
           static_cast<int>(std::nearbyint(static_cast<float>(y)))};
 }
 
+// Record 0 pays 1e307 per operation (100 declared: the scenario operations are the factor): from 18
+// operations on its yield is minus infinity, and so is the mean. Record 1 is the cheapest of the
+// others and wins everywhere; no advantage or 3-D pixel is drawn where the relative yields are not
+// finite, and those with a finite mean lie far above the screen.
+TEST(ChartPasses, AnInfiniteLossNeverWinsAndHasNoHeight) {
+  auto textOnly = std::make_unique<ChartRun>();
+  auto run = std::make_unique<ChartRun>();
+  for (ChartRun* r : {textOnly.get(), run.get()}) {
+    r->setProfile(100, 0);
+    r->addAccount("Banca Cara", "Operazioni", 0, 0, 300, 1e307, 0);
+    r->addAccount("Banca Uno", "Conto", 0, 0, 100, 0, 0);
+    r->addAccount("Banca Due", "Conto", 0, 0, 200, 0, 0);
+    r->program.comparison.lastComparedIndex = 2;
+  }
+  textOnly->device.typeAtPoll(1, kEscKey);
+  textOnly->run();
+  run->device.typeAtWaits({"q"});
+  run->run();
+  for (int of = 0; of <= 250; of += 5) {
+    for (int bf : {-200, -57, 0, 133, 200}) {
+      if (std::abs(bf - 100) <= 30 && std::abs(of - 125) <= 30) continue;  // the target
+      ASSERT_EQ(run->pixel(bf + 280, of + 200), kMagenta) << bf << ", " << of;
+    }
+  }
+  // At 0 operations the yields are finite and small: an advantage of 100 over the mean of -200.
+  const ViewPixel atZero = viewPixel(200, 0, std::log(100.0));
+  EXPECT_EQ(run->pixel(atZero.x, atZero.y), kMagenta);
+  // Elsewhere off the map the screen holds the text alone, but for the 3-D pixels of 0 operations.
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      if (x >= 80 && x <= 484 && y >= 200 && y <= 454) continue;
+      if (run->pixel(x, y) == textOnly->pixel(x, y)) continue;
+      bool zeroOperations = false;
+      for (int bf = -200; bf <= 200 && !zeroOperations; ++bf) {
+        const ViewPixel p = viewPixel(bf, 0, std::log(100.0));
+        zeroOperations = p.x == x && p.y == y;
+      }
+      ASSERT_TRUE(zeroOperations) << x << ", " << y;
+    }
+  }
+}
+
 struct CheckerCase {
   int records;
   int best;  // the record with no charges; all others pay 1.5

@@ -35,7 +35,11 @@ void plainPasses(ScreenMemory& screen, Comparison& comparison, const AccountBook
         const int c = colourBase + static_cast<int>(comparison.bestIndex) + 1;
         const double v = comparison.ranking[0].relativeYield;
         const double L = std::log(std::fabs(v));
-        if (v != 0 && std::isfinite(L)) {
+        // Relative yields that are not all finite give the point no height.
+        bool finite = true;
+        for (double r = 0; r <= comparison.lastComparedIndex; r += 1)
+          finite = finite && std::isfinite(comparison.ranking[static_cast<std::size_t>(r)].relativeYield);
+        if (finite && v != 0 && std::isfinite(L)) {
           setPixel(screen, static_cast<float>(bf + 280), static_cast<float>(280 - L * 9), c);
           const double X =
               std::cos(a) * 0.4000000059604645 * bf + of * 0.6000000238418579 * std::sin(a) + 520;
@@ -152,6 +156,25 @@ void hugeValues(ChartRun& run) {
   run.program.comparison.lastComparedIndex = 2;
 }
 
+// Operations at 1e307 each: an infinite loss over most of the map, finite yields at the top; charges
+// of 1.7e308 either way: a finite mean that some yields lie more than the largest double below.
+void infiniteLosses(ChartRun& run) {
+  run.setProfile(480, 3000000);
+  run.addAccount("Banca Cara", "Operazioni", 1, 8, 0, 1e307, 100);
+  run.addAccount("Banca Uno", "Conto", 2, 12, 1000, 500, 50);
+  run.addAccount("Banca Due", "Conto", 1, 8, 10, 300, 100);
+  run.program.comparison.lastComparedIndex = 2;
+}
+void hugeDifferences(ChartRun& run) {
+  run.setProfile(480, 3000000);
+  run.addAccount("Banca A", "Conto", 1, 8, -1.7e308, 0, 0);
+  run.addAccount("Banca B", "Conto", 2, 12, -1.7e308, 500, 50);
+  run.addAccount("Banca C", "Conto", 0, 0, -1.7e308, 0, 0);
+  run.addAccount("Banca D", "Conto", 1, 8, 1.7e308, 300, 100);
+  run.addAccount("Banca E", "Conto", 2, 12, 1.6e308, 0, 0);
+  run.program.comparison.lastComparedIndex = 4;
+}
+
 // Declared values of zero: every record pays its fixed charges alone, some nothing at all.
 void nothingDeclared(ChartRun& run) {
   run.setProfile(0, 0);
@@ -170,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Books, ChartReference,
                                            ReferenceCase{"realistic", realisticBook, 2 * 1075 + 200},
                                            ReferenceCase{"ties and empty slots", tiesAndEmptySlots, 0},
                                            ReferenceCase{"huge values", hugeValues, 0},
+                                           ReferenceCase{"infinite losses", infiniteLosses, 0},
+                                           ReferenceCase{"huge differences", hugeDifferences, 0},
                                            ReferenceCase{"nothing declared", nothingDeclared, 0},
                                            ReferenceCase{"nothing declared", nothingDeclared,
                                                          2 * 1476 + 57}));

@@ -266,6 +266,145 @@ TEST_F(ConsoleTest, LineEditorEchoesEditsOnTheScreen) {
   EXPECT_EQ(console.cursorRow(), 5);
 }
 
+// An entry that ends in column 80 ends in a pending wrap: the cursor stays in column 80, nothing
+// scrolls, and Enter moves down one row only. The next row is reached when a character is written.
+TEST_F(ConsoleTest, LineEditorEchoKeepsThePendingWrapOfColumnEighty) {
+  console.placeCursor(3, 1);
+  keys.type(std::string(80, 'a'));
+  EXPECT_THROW(console.promptText(""), HostStop);
+  EXPECT_EQ(row(3), std::string(80, 'a'));
+  EXPECT_TRUE(machine.hints().editing);
+  EXPECT_EQ(machine.hints().cursorRow, 3);
+  EXPECT_EQ(machine.hints().cursorColumn, 80);
+
+  console.clearScreen();
+  console.placeCursor(3, 1);
+  typeLine(std::string(80, 'a'));
+  EXPECT_EQ(console.promptText(""), std::string(80, 'a'));
+  EXPECT_EQ(console.cursorRow(), 4);
+  EXPECT_EQ(console.cursorColumn(), 1);
+
+  // A prompt that ends in column 80 leaves the same pending wrap.
+  console.clearScreen();
+  console.placeCursor(3, 78);
+  typeLine("");
+  EXPECT_EQ(console.promptText("abc"), "");
+  EXPECT_EQ(console.cursorRow(), 4);
+  console.placeCursor(3, 78);
+  keys.type("x");
+  EXPECT_THROW(console.promptText("abc"), HostStop);
+  EXPECT_EQ(row(4), "x");
+  EXPECT_EQ(machine.hints().cursorRow, 4);
+  EXPECT_EQ(machine.hints().cursorColumn, 2);
+  // On the last row, outside the view, that first character scrolls the view once and goes to its
+  // bottom row.
+  console.clearScreen();
+  console.placeCursor(2, 1);
+  console.writeText("due", false);
+  console.placeCursor(25, 78);
+  keys.type("x");
+  EXPECT_THROW(console.promptText("abc"), HostStop);
+  EXPECT_EQ(row(1), "due");
+  EXPECT_EQ(row(24), "x");
+  EXPECT_EQ(row(25), std::string(77, ' ') + "abc");
+}
+
+// A refused entry typed on row r leaves row r + 1 empty and "Redo from start" on r + 2, also when it
+// fills row r to column 80.
+TEST_F(ConsoleTest, RefusedEntryFillingItsRowLeavesOneEmptyRow) {
+  const std::string entry(77, 'a');
+  typeLine(entry);
+  typeLine("7");
+  console.placeCursor(3, 1);
+  EXPECT_EQ(console.promptNumber("N: "), 7);
+  EXPECT_EQ(row(3), "N: " + entry);
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(row(5), "Redo from start");
+  EXPECT_EQ(row(6), "N: 7");
+}
+
+TEST_F(ConsoleTest, EntryFillingTheBottomRowScrollsOnlyAtEnter) {
+  const auto markRows = [&] {
+    console.clearScreen();
+    console.placeCursor(1, 1);
+    console.writeText("uno", false);
+    console.placeCursor(2, 1);
+    console.writeText("due", false);
+    console.placeCursor(24, 1);
+  };
+  markRows();
+  keys.type(std::string(80, 'b'));
+  EXPECT_THROW(console.promptText(""), HostStop);
+  EXPECT_EQ(row(1), "uno");
+  EXPECT_EQ(row(24), std::string(80, 'b'));
+  EXPECT_EQ(machine.hints().cursorRow, 24);
+  EXPECT_EQ(machine.hints().cursorColumn, 80);
+
+  markRows();
+  typeLine(std::string(80, 'b'));
+  EXPECT_EQ(console.promptText(""), std::string(80, 'b'));
+  EXPECT_EQ(row(1), "due");  // one scroll
+  EXPECT_EQ(row(23), std::string(80, 'b'));
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(console.cursorColumn(), 1);
+
+  // The 81st character scrolls, as it is written.
+  markRows();
+  keys.type(std::string(80, 'b') + "c");
+  EXPECT_THROW(console.promptText(""), HostStop);
+  EXPECT_EQ(row(1), "due");
+  EXPECT_EQ(row(23), std::string(80, 'b'));
+  EXPECT_EQ(row(24), "c");
+}
+
+// The keys of the line editor across the row boundary, and the screen they leave.
+TEST_F(ConsoleTest, LineEditorKeysAcrossTheRowBoundary) {
+  const KeyText left = key::extended(key::kLeft), home = key::extended(key::kHome),
+                end = key::extended(key::kEnd), del = key::extended(key::kDel),
+                ins = key::extended(key::kIns), right = key::extended(key::kRight), bs(1, 8);
+  const auto many = [](std::size_t n, char c) { return std::vector<KeyText>(n, KeyText(1, c)); };
+  const auto join = [](std::vector<std::vector<KeyText>> parts) {
+    std::vector<KeyText> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::vector<KeyText> keys;
+    std::string entry;
+    std::string row3, row4;
+    int rowAfter;  // the cursor's row once Enter has been handled
+  };
+  const std::string a79(79, 'a'), a80(80, 'a');
+  const Case cases[] = {
+      {"backspace back from the next row", join({many(81, 'a'), {bs}}), a80, a80, "", 4},
+      {"backspace at the end of the row", join({many(80, 'a'), {bs, KeyText("x"), KeyText("y")}}), a79 + "xy",
+       a79 + "x", "y", 5},
+      {"left from column 1 of the next row", join({many(82, 'a'), {left, left, left, KeyText("q")}}),
+       a79 + "qaa", a79 + "q", "aa", 5},
+      {"home then end", join({many(80, 'a'), {home, end, KeyText("z")}}), a80 + "z", a80, "z", 5},
+      {"right at the end writes the space on the next row", join({many(80, 'a'), {right, KeyText("x")}}),
+       a80 + " x", a80, " x", 5},
+      {"insert pushes the last character onto the next row", join({many(80, 'a'), {home, ins, KeyText("i")}}),
+       "i" + a80, "i" + a79, "a", 4},
+      {"delete pulls it back", join({many(80, 'a'), {home, ins, KeyText("i"), home, del}}), a80, a80, "", 4},
+      {"overwrite in column 80 with more after", join({many(81, 'a'), {left, left, KeyText("w")}}),
+       a79 + "wa", a79 + "w", "a", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clearScreen();
+    console.placeCursor(3, 1);
+    for (const KeyText& key : c.keys) keys.add(key);
+    keys.add("\r");
+    EXPECT_EQ(console.promptText(""), c.entry);
+    EXPECT_EQ(row(3), c.row3);
+    EXPECT_EQ(row(4), c.row4);
+    EXPECT_EQ(console.cursorRow(), c.rowAfter);
+  }
+}
+
 TEST_F(ConsoleTest, EntryIsLimitedTo255CharactersWithTheBell) {
   console.setScreen(ScreenSetup::Graphics640x480);
   keys.type(std::string(256, 'x'));

@@ -151,6 +151,19 @@ TEST(PictureNumberField, NarrowFieldsStillShowADigitWhenTheyOverflow) {
   EXPECT_EQ(field(".##", 123456), "% .12D+06");
 }
 
+// Zero has no digit before the point (k = 0), so a field without integer positions holds it, as it
+// holds a value that rounds to zero.
+TEST(PictureNumberField, ZeroFitsAFieldWithoutIntegerPositions) {
+  const FieldCase cases[] = {
+      {".##", 0, ".00"},   {".#", -0.0, ".0"},        {".##", 0.001, ".00"},
+      {"#.##", 0, "0.00"}, {"##.####", 0, " 0.0000"},
+  };
+  for (const FieldCase& c : cases)
+    EXPECT_EQ(field(c.picture, c.value), c.text) << c.picture << " " << c.value;
+  EXPECT_EQ(picture("A.#B", {0.0}), "A.0B");
+  EXPECT_EQ(picture("A.#B", {0.0, 0.0}), "A.0BA.0B");
+}
+
 TEST(PictureNumberField, InfinityOverflowsAndNaNKeepsTheFieldWidth) {
   EXPECT_EQ(field("##.####", kInf), "% 1.7977D+308");
   EXPECT_EQ(field("##.####", -kInf), "%-1.7977D+308");
