@@ -226,10 +226,20 @@ const char* DriveC::readFile(std::string_view dosPath, std::string& bytes) const
   if (resolved.lookup == Lookup::PathMissing) return "Path not found";
   if (claimFd_ >= 0) removeStaleCopies(resolved.hostPath);
   if (resolved.lookup == Lookup::FileMissing) return "File not found";
+  return readHostFile(resolved.hostPath, bytes);
+}
 
+const char* readHostFile(const std::filesystem::path& path, std::string& bytes) {
   // Non-blocking, so that a pipe in the file's place cannot hold the program up.
-  const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return loadErrorText(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // As on the drive, a missing folder is not a missing file.
+    const int error = errno;
+    if (error == ENOENT && !isDirectory(path.parent_path().empty() ? fs::path(".") : path.parent_path())) {
+      return "Path not found";
+    }
+    return loadErrorText(error);
+  }
   bytes.clear();
   int error = 0;
   struct stat info {};

@@ -14,6 +14,10 @@ struct FileCalls {
 };
 const FileCalls& hostFileCalls();
 
+// Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
+// the DOS error text a read from drive C: gives for the same failure.
+[[nodiscard]] const char* readHostFile(const std::filesystem::path& path, std::string& bytes);
+
 // Drive C: of the emulated PC is a folder of the host, and every file of the program is read and
 // written here. DOS names are looked up with their exact case first, else the first
 // case-insensitive match in byte order; a file a save creates gets the name as the program spells
