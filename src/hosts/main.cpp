@@ -14,6 +14,7 @@
 
 #include "app/program.hpp"
 #include "hosts/devices.hpp"
+#include "hosts/drive_folder.hpp"
 #include "hosts/headless.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
@@ -32,14 +33,6 @@ namespace {
 
 using namespace tesorivo;
 namespace fs = std::filesystem;
-
-std::optional<fs::path> defaultDriveC() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && fs::path(data).is_absolute()) return fs::path(data) / "tesorivo" / "C";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "tesorivo" / "C";
-  return std::nullopt;
-}
 
 bool writeText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
