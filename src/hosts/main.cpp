@@ -18,6 +18,7 @@
 #include "hosts/headless.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
+#include "hosts/report_command.hpp"
 #include "hosts/stop_signals.hpp"
 #include "machine/drive.hpp"
 #include "machine/frame.hpp"
@@ -190,4 +191,7 @@ int hostMain(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return hostMain(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "report") return runReportCommand(argc - 1, argv + 1, stdout);
+  return hostMain(argc, argv);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// `tesorivo report`: the ranking at a usage profile and where each account wins, from the book and
+// the program's own model, without a screen or a keyboard. The book is only read, and the drive is
+// not claimed, so a report can be made while the program runs on the same book: its saves replace
+// the file in one step, so a report reads either the old book or the new one.
+#include <cstdio>
+#include <string_view>
+
+namespace tesorivo {
+
+extern const std::string_view kReportUsage;
+
+// The exit statuses of the command.
+inline constexpr int kReportDone = 0;
+inline constexpr int kReportBookUnreadable = 1;  // the fatal error line on standard error
+inline constexpr int kReportUsageError = 2;      // also an output that cannot be written
+
+// Runs the command with its arguments, argv[0] being "report": the report goes to out, errors to
+// standard error. The exit status.
+int runReportCommand(int argc, char** argv, std::FILE* out);
+
+}  // namespace tesorivo

@@ -1,0 +1,410 @@
+// `tesorivo report` run as a user runs it: the built executable on a drive or a book file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/host_support.hpp"
+#include "support/test_support.hpp"
+
+namespace tesorivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+  if (!line.empty() && line.back() == separator) fields.emplace_back();
+  return fields;
+}
+
+struct CommandOutput {
+  int status = -1;
+  std::string output;
+};
+
+CommandOutput runShell(const std::string& command) {
+  CommandOutput result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string kSample = TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS";
+
+// The net yield of an account in the model's terms, in its order: interest net of the withholding,
+// or debit interest, less the operations past the free ones and the fixed charges.
+double netYield(double credit, double debit, double fixed, double free, double cost, double B, double O) {
+  double interest = 0;
+  if (B > 0) interest = ((B * (credit / 100)) * 1) * (1 - 0.27000001072883606);
+  if (B < 0) interest = (B * (debit / 100)) * 1;
+  const double charge = O > free ? (O - free) * cost : 0;
+  return ((((-charge) - fixed) - 0) - 0) + interest;
+}
+
+class ReportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { drive.write("QUIRVAL/QUIRVAL.NLS", test::readFile(kSample)); }
+
+  test::ProcessResult report(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "report");
+    arguments.push_back("--drive-c=" + drive.path().string());
+    return test::runTesorivo(arguments);
+  }
+
+  test::TempDir drive{"report-drive"};
+  test::TempDir out{"report-out"};
+};
+
+// ---------------------------------------------------------------------------------------------
+// The sample book
+
+// The sample at 150 operations and L. 5000000 (scenario: 100 operations, L. 5000000), by the
+// model's definitions: the automatic selection finds three winners, BANCA FERRO ON LINE (3%, 9.75%,
+// L. 36000, 120 free, L. 0) best; CRED. ADIGE PENSIONATI (1.25%, 11%, L. 24000, 100 free, L. 800)
+// wins near balance 0 up to 114 operations, balance factors -19 to 18 of L. 50000; POP. LIVENZA
+// GIOVANI (0.75%, 15%, L. 0, 30 free, L. 2000) wins at few operations, up to 42, factors -12 to 43.
+struct SampleRow {
+  const char* bank;
+  const char* account;
+  double netYield;
+  const char* region;  // the text's region columns
+};
+const SampleRow kSampleRows[] = {
+    {"BANCA FERRO", "ON LINE", netYield(3, 9.75, 36000, 120, 0, 5000000, 100),
+     "     -10000000      10000000        0      250"},
+    {"CRED. ADIGE", "PENSIONATI", netYield(1.25, 11, 24000, 100, 800, 5000000, 100),
+     "       -950000        900000        0      114"},
+    {"POP. LIVENZA", "GIOVANI", netYield(0.75, 15, 0, 30, 2000, 5000000, 100),
+     "       -600000       2150000        0       42"},
+};
+
+TEST_F(ReportCommand, TheSampleBookGivesTheRankingAndTheRegions) {
+  const test::ProcessResult run = report({"--operations=150", "--balance=5000000"});
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+  const std::vector<std::string> lines = linesOf(run.standardOutput);
+  auto lineAfter = [&](const std::string& header, int offset) {
+    const auto at = std::find(lines.begin(), lines.end(), header);
+    EXPECT_NE(at, lines.end()) << header << "\n" << run.standardOutput;
+    const auto index = static_cast<std::size_t>(at - lines.begin() + offset);
+    return at == lines.end() || index >= lines.size() ? std::string() : lines[index];
+  };
+  EXPECT_EQ(lineAfter("Il migliore: BANCA FERRO ON LINE, resa netta L. 73500.", 0).empty(), false);
+  const std::string rankHeader = "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
+  const std::string regionHeader = "N. Banca        Conto                   da            a       da       a";
+  for (int rank = 1; rank <= 3; ++rank) {
+    const SampleRow& expected = kSampleRows[rank - 1];
+    SCOPED_TRACE(expected.account);
+    const std::string ranked = lineAfter(rankHeader, rank);
+    char start[64];
+    std::snprintf(start, sizeof start, "%4d", rank);
+    EXPECT_EQ(ranked.substr(0, 4), start);
+    EXPECT_EQ(ranked.substr(8, 12).find(expected.bank), 0u) << ranked;
+    EXPECT_EQ(ranked.substr(21, 12).find(expected.account), 0u) << ranked;
+    char money[64];
+    std::snprintf(money, sizeof money, "%14.0f %14.0f", expected.netYield,
+                  expected.netYield - kSampleRows[0].netYield);
+    EXPECT_EQ(ranked.substr(34, 29), money) << ranked;
+    const std::string region = lineAfter(regionHeader, rank);
+    EXPECT_EQ(region.substr(3, 25), ranked.substr(8, 25));
+    EXPECT_EQ(region.substr(28), expected.region) << region;
+  }
+  EXPECT_EQ(lineAfter(regionHeader, 4), "");
+}
+
+TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
+  for (const char* compare : {"auto:9", "12", "2,5,7,1"}) {
+    SCOPED_TRACE(compare);
+    const std::vector<std::string> profile = {"--operations=150", "--balance=5000000",
+                                              std::string("--compare=") + compare};
+    std::vector<std::string> files;
+    for (const char* format : {"text", "csv", "json"}) {
+      std::vector<std::string> arguments = profile;
+      arguments.push_back(std::string("--format=") + format);
+      const test::ProcessResult run = report(arguments);
+      ASSERT_EQ(run.exitStatus, 0) << format << run.standardError;
+      files.push_back(out.write(std::string("report.") + format, run.standardOutput).string());
+    }
+    const CommandOutput read = runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" +
+                                        files[0] + "' '" + files[1] + "' '" + files[2] + "' 2>&1");
+    ASSERT_EQ(read.status, 0) << read.output;
+    const std::vector<std::string> rows = linesOf(read.output);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "profile\t150\t5000000.00");
+    if (std::string(compare) != "auto:9") continue;
+    ASSERT_EQ(rows.size(), 4u) << read.output;
+    for (int rank = 1; rank <= 3; ++rank) {
+      const std::vector<std::string> f = split(rows[static_cast<std::size_t>(rank)], '\t');
+      ASSERT_EQ(f.size(), 10u);
+      const SampleRow& expected = kSampleRows[rank - 1];
+      EXPECT_EQ(f[1], expected.bank);
+      EXPECT_EQ(f[2], expected.account);
+      EXPECT_NEAR(std::stod(f[3]), expected.netYield, 0.005);
+      EXPECT_NEAR(std::stod(f[4]), expected.netYield - kSampleRows[0].netYield, 0.005);
+    }
+  }
+}
+
+TEST_F(ReportCommand, ValuesAfterTheOptionOrAfterAnEqualsSignAreTheSame) {
+  const test::ProcessResult joined = report({"--operations=150", "--balance=-3000000", "--format=csv"});
+  const test::ProcessResult apart =
+      report({"--operations", "150", "--balance", "-3000000", "--format", "csv"});
+  ASSERT_EQ(joined.exitStatus, 0) << joined.standardError;
+  EXPECT_EQ(apart.exitStatus, 0) << apart.standardError;
+  EXPECT_EQ(apart.standardOutput, joined.standardOutput);
+}
+
+TEST_F(ReportCommand, TheDefaultDriveIsTheProgramsOwn) {
+  test::TempDir home("report-home");
+  home.write("data/tesorivo/C/QUIRVAL/QUIRVAL.NLS", test::readFile(kSample));
+  const std::vector<std::string> arguments = {"report", "--operations=150", "--balance=5000000",
+                                              "--format=csv"};
+  const test::ProcessResult run = test::runTesorivo(
+      arguments, {"HOME=" + home.path().string(), "XDG_DATA_HOME=" + (home.path() / "data").string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput,
+            report({"--operations=150", "--balance=5000000", "--format=csv"}).standardOutput);
+  const test::ProcessResult book = test::runTesorivo(
+      {"report", "--operations=150", "--balance=5000000", "--format=csv", "--book=" + kSample}, {"HOME"});
+  EXPECT_EQ(book.exitStatus, 0) << book.standardError;
+  EXPECT_EQ(book.standardOutput, run.standardOutput);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map
+
+struct MapCase {
+  const char* operations;
+  const char* balance;
+  const char* compare;  // empty: the default
+  const char* keys;     // on the main screen, to the chart
+};
+
+TEST_F(ReportCommand, TheMapIsTheHeadlessSnapshotOfTheSameChoice) {
+  const MapCase cases[] = {
+      {"150", "5000000", "", "OK{ENTER}59"},
+      {"150", "5000000", "auto:3", "OK{ENTER}53"},
+      {"150", "5000000", "12", "OK{ENTER}4"},
+      {"150", "5000000", "4.5", "OK{ENTER}24.5{ENTER}"},
+      {"150", "5000000", "1,4,6", "01S{ENTER}04S{ENTER}06S{ENTER}OK{ENTER}1"},
+      {"1200", "-3000000", "3", "OK{ENTER}3"},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(std::string(c.compare) + " at " + c.balance);
+    const fs::path map = out.path() / "map.png";
+    std::vector<std::string> arguments = {std::string("--operations=") + c.operations,
+                                          std::string("--balance=") + c.balance, "--map=" + map.string()};
+    if (*c.compare) arguments.push_back(std::string("--compare=") + c.compare);
+    const test::ProcessResult run = report(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+
+    const test::HeadlessRun session =
+        test::runHeadless(drive.path(), std::string("x") + c.operations + "{ENTER}" + c.balance + "{ENTER}" +
+                                            c.keys + "{SNAP:chart}x{ESC}S");
+    ASSERT_EQ(session.exitStatus, 0) << session.standardError;
+    const test::PngImage expected = test::readPng(session.snapshotPng("chart"));
+    const test::PngImage got = test::readPng(map);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    ASSERT_TRUE(got.ok) << got.error;
+    EXPECT_EQ(got.width, 640);
+    EXPECT_EQ(got.height, 480);
+    EXPECT_EQ(got.palette, expected.palette);
+    EXPECT_TRUE(got.indices == expected.indices);
+    EXPECT_TRUE(test::readFile(map) == test::readFile(session.snapshotPng("chart")));
+    // The chart's map shows several accounts' colours, so the comparison is not between blanks.
+    std::set<int> colours;
+    for (int y = 200; y <= 450; ++y) colours.insert(got.at(280, y));
+    EXPECT_GE(colours.size(), 2u);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The book is only read
+
+std::vector<std::string> folderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ReportCommand, TheBookIsOnlyReadEvenWhileTheProgramHoldsTheDrive) {
+  // A copy that a save cut short left beside the book: the program removes it when it reads the
+  // book, a report leaves it.
+  drive.write("QUIRVAL/QUIRVAL.NLS.tesorivo-123-ABCDEF.tmp", "half");
+  const fs::path book = drive.path() / "QUIRVAL" / "QUIRVAL.NLS";
+  const std::string bytes = test::readFile(book);
+  struct stat before {};
+  ASSERT_EQ(::stat(book.c_str(), &before), 0);
+  test::DriveHolder program(drive.path());
+  ASSERT_TRUE(program.claimed());
+  const std::vector<std::string> listing = folderListing(drive.path());
+  for (const char* format : {"text", "csv", "json"}) {
+    const test::ProcessResult run =
+        report({"--operations=150", "--balance=5000000", std::string("--format=") + format,
+                "--map=" + (out.path() / "map.png").string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  }
+  EXPECT_TRUE(test::readFile(book) == bytes);
+  struct stat after {};
+  ASSERT_EQ(::stat(book.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(folderListing(drive.path()), listing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+// The line of the fatal error report in a text dump: from the row it starts on up to the row of
+// "Hit any key to return to system", the rows' 80 characters joined.
+std::string fatalReportLine(const std::string& dump, const std::string& start) {
+  const std::vector<std::string> rows = linesOf(dump);
+  std::string line;
+  bool inside = false;
+  for (const std::string& row : rows) {
+    if (row.rfind("Hit any key to return to system", 0) == 0) break;
+    if (row.rfind(start, 0) == 0) inside = true;
+    if (inside) line += row;
+  }
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST_F(ReportCommand, AnUnreadableBookIsStatusOneWithTheFatalErrorReportsLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // of QUIRVAL.NLS; none for no QUIRVAL folder
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no folder", "", "Path not found"},
+      {"a type mark that does not fit", " 1 \r\n 1 \r\n 0 \r\nA\r\nB\r\nX\r\nY\r\n 0 \r\n 0 \r\n 1.5% \r\n",
+       "Type mismatch"},
+      {"cut short", " 1 \r\n 1 \r\n 0 \r\nA\r\nB\r\nX\r\nY\r\n 0 \r\n 0 \r\n 1.5 \r\n",
+       "Input past end of file"},
+      {"an index past the tables", " 51 \r\n", "Subscript out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir bad("report-bad");
+    if (!c.bytes.empty()) bad.write("QUIRVAL/QUIRVAL.NLS", c.bytes);
+    const test::ProcessResult run = test::runTesorivo(
+        {"report", "--operations=150", "--balance=5000000", "--drive-c=" + bad.path().string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    // The program itself on the same drive.
+    const test::HeadlessRun session = test::runHeadless(bad.path(), "");
+    ASSERT_EQ(session.exitStatus, 1) << session.standardError;
+    const std::string line = fatalReportLine(session.textDump, c.text);
+    EXPECT_EQ(line.rfind(c.text + " in C:\\QUIRVAL\\QUIRVAL.NLS [" + bad.path().string(), 0), 0u) << line;
+    EXPECT_EQ(run.standardError, "tesorivo: " + line + "\n");
+  }
+
+  // Any file with --book: the same texts, where naming the file.
+  const fs::path badBook = out.write("bad.nls", cases[1].bytes);
+  const struct {
+    fs::path book;
+    std::string error;
+  } books[] = {
+      {badBook, "Type mismatch in " + badBook.string() + ", line 10"},
+      {out.path() / "none.nls", "File not found in " + (out.path() / "none.nls").string()},
+      {out.path() / "none" / "x.nls", "Path not found in " + (out.path() / "none" / "x.nls").string()},
+      {out.path(), "Path/File access error in " + out.path().string()},
+  };
+  for (const auto& b : books) {
+    const test::ProcessResult run =
+        test::runTesorivo({"report", "--operations=150", "--balance=5000000", "--book=" + b.book.string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "tesorivo: " + b.error + "\n");
+    EXPECT_EQ(run.standardOutput, "");
+  }
+}
+
+TEST_F(ReportCommand, BadOptionsAreUsageErrorsNamingThem) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {
+      {{"--balance=5000000"}, "--operations"},
+      {{"--operations=150"}, "--balance"},
+      {{"--operations=0", "--balance=5000000"}, "--operations"},
+      {{"--operations=tante", "--balance=5000000"}, "--operations"},
+      {{"--operations=150", "--balance=molta"}, "--balance"},
+      {{"--operations=150", "--balance=1e999"}, "--balance"},
+      {{"--operations=150", "--balance"}, "--balance"},
+      {{"--operations=", "--balance=5000000"}, "--operations"},
+      {{"--operations=150", "--balance=5000000", "--compare=auto:10"}, "--compare"},
+      {{"--operations=150", "--balance=5000000", "--compare=tutti"}, "--compare"},
+      {{"--operations=150", "--balance=5000000", "--compare=0,1"}, "--compare"},
+      {{"--operations=150", "--balance=5000000", "--compare=1,52"}, "--compare"},
+      {{"--operations=150", "--balance=5000000", "--compare=1,9"}, "--compare"},  // the sample has 8
+      {{"--operations=150", "--balance=5000000", "--format=xml"}, "--format"},
+      {{"--operations=150", "--balance=5000000", "--colour=1"}, "--colour"},
+      {{"--operations=150", "--balance=5000000", "--display=headless"}, "--display"},
+      {{"--operations=150", "--balance=5000000", "ciao"}, "ciao"},
+      {{"--operations=150", "--balance=5000000", "--map="}, "--map"},
+      {{"--operations=150", "--balance=5000000", "--book=x.nls"}, "--book"},  // and --drive-c
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const test::ProcessResult run = report(c.arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(contains(run.standardError, c.named)) << run.standardError;
+  }
+}
+
+TEST_F(ReportCommand, AMapOrAReportThatCannotBeWrittenIsNotDone) {
+  const test::ProcessResult map = report(
+      {"--operations=150", "--balance=5000000", "--map=" + (out.path() / "none" / "map.png").string()});
+  EXPECT_EQ(map.exitStatus, 2);
+  EXPECT_TRUE(contains(map.standardError, "cannot write the map")) << map.standardError;
+  EXPECT_EQ(map.standardOutput, "");
+  const CommandOutput full = runShell(
+      "'" TESORIVO_EXE "' report --operations=150 --balance=5000000 '--drive-c=" + drive.path().string() +
+      "' 2>&1 >/dev/full; echo $?");
+  EXPECT_EQ(full.output, "tesorivo: cannot write the report to its output\n2\n");
+}
+
+TEST_F(ReportCommand, TheHelpsNameTheCommandAndItsOptions) {
+  const test::ProcessResult host = test::runTesorivo({"--help"});
+  EXPECT_EQ(host.exitStatus, 0);
+  EXPECT_TRUE(contains(host.standardOutput, "tesorivo report --operations=N --balance=L"))
+      << host.standardOutput;
+  EXPECT_TRUE(contains(host.standardOutput, "tesorivo report --help"));
+  const test::ProcessResult help = test::runTesorivo({"report", "--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.standardError, "");
+  for (const char* option : {"--operations=N", "--balance=L", "--compare=WHICH", "--format=text|csv|json",
+                             "--map=FILE.png", "--drive-c=DIR", "--book=FILE", "auto[:D]", "Exit status"}) {
+    EXPECT_TRUE(contains(help.standardOutput, option)) << option;
+  }
+}
+
+}  // namespace
+}  // namespace tesorivo
