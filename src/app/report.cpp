@@ -206,7 +206,17 @@ std::string chooseComparedAccounts(Program& program, const CompareChoice& choice
 std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report) {
   auto pc = std::make_unique<ReportPc>(book, request.profile);
   Program& program = pc->program;
+  // Field 0 of each record holds its place in the book as read while the choice moves records, so
+  // that each row can be numbered as the book lists it.
+  const int lastInBook = program.book.lastRecord();
+  for (int r = 0; r <= lastInBook; ++r) program.book.records[static_cast<std::size_t>(r)][bankNameIndex] = r;
   if (std::string error = chooseComparedAccounts(program, request.compare); !error.empty()) return error;
+  std::array<int, kBookCapacity> placeInBook{};
+  for (int at = 0; at <= lastInBook; ++at) {
+    AccountRecord& record = program.book.records[static_cast<std::size_t>(at)];
+    placeInBook[static_cast<std::size_t>(at)] = roundedIndex(record[bankNameIndex]);
+    record = book.records[static_cast<std::size_t>(placeInBook[static_cast<std::size_t>(at)])];
+  }
   const AccountBook& compared = program.book;
   const UsageProfile& profile = program.profile;
   Comparison& comparison = program.comparison;
@@ -251,6 +261,7 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
     const int record = roundedIndex(comparison.ranking[static_cast<std::size_t>(rank)].recordIndex);
     row.record = record;
     row.inBook = record <= compared.lastRecord();
+    row.bookRecord = row.inBook ? placeInBook[static_cast<std::size_t>(record)] : -1;
     row.bank = row.inBook ? compared.bankNameOf(record) : std::string();
     row.account = row.inBook ? compared.accountNameOf(record) : std::string();
     row.netYield = plain(netYields[static_cast<std::size_t>(record)]);

@@ -53,6 +53,7 @@ inline constexpr int kMaxComparedRows = 12;
 struct ReportRow {
   int record = 0;  // index in the book as compared: the chart's legend row, colour kColourBase + record + 1
   bool inBook = true;   // false: a slot past the book's last record, which the model compares as all zero
+  int bookRecord = -1;  // index in the book as read, which --compare numbers from 1; -1 past the book
   std::string bank;     // CP850, empty for a slot past the book
   std::string account;  // CP850, empty for a slot past the book
   double netYield = 0;  // at balance and operations factors 100, in lire

@@ -148,15 +148,20 @@ constexpr std::string_view kName = "\\          \\";  // 12 characters, as on th
 constexpr std::string_view kRankHeader =
     "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
 constexpr std::string_view kRankRow =
-    "#### ## \\          \\ \\          \\ ############## ############## ###.####";
+    "#### \\\\ \\          \\ \\          \\ ############## ############## ###.####";
 constexpr std::string_view kRegionHeader1 =
     "                                   Giacenza L.               Operaz.";
 constexpr std::string_view kRegionHeader2 =
     "N. Banca        Conto                   da            a       da       a";
 constexpr std::string_view kRegionRow =
-    "## \\          \\ \\          \\ ############# ############# ######## ########";
+    "\\\\ \\          \\ \\          \\ ############# ############# ######## ########";
 
 std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
+
+// The record's number as the main screen lists the book; none for a slot past it.
+std::string shownNumber(const ReportRow& row) {
+  return row.inBook ? picture("##", {double(row.bookRecord + 1)}) : std::string();
+}
 
 std::string choiceText(const Report& report) {
   const CompareChoice& choice = report.request.compare;
@@ -202,8 +207,8 @@ std::string reportText(const Report& report) {
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     anyEmptySlot |= !row.inBook;
-    line(picture(kRankRow, {double(rank + 1), double(row.record + 1), shownBank(row), row.account,
-                            row.netYield, row.differenceFromBest, row.shareWonPercent}));
+    line(picture(kRankRow, {double(rank + 1), shownNumber(row), shownBank(row), row.account, row.netYield,
+                            row.differenceFromBest, row.shareWonPercent}));
   }
   line("");
   line("Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di " +
@@ -214,10 +219,10 @@ std::string reportText(const Report& report) {
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     if (row.pointsWon > 0) {
-      line(picture(kRegionRow, {double(row.record + 1), shownBank(row), row.account, row.balanceMin,
-                                row.balanceMax, row.operationsMin, row.operationsMax}));
+      line(picture(kRegionRow, {shownNumber(row), shownBank(row), row.account, row.balanceMin, row.balanceMax,
+                                row.operationsMin, row.operationsMax}));
     } else {
-      line(picture("## ", {double(row.record + 1)}) + picture(kName, {shownBank(row)}) + " " +
+      line(picture("\\\\ ", {shownNumber(row)}) + picture(kName, {shownBank(row)}) + " " +
            picture(kName, {row.account}) + " in nessuno scenario");
     }
   }

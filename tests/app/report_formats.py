@@ -78,12 +78,12 @@ def read_text(path):
 
     ranking = []
     for line in after(RANK_HEADER):
-        ranking.append({"rank": int(line[0:4]), "n": int(line[5:7]), "bank": line[8:20].rstrip(),
+        ranking.append({"rank": int(line[0:4]), "n": line[5:7].strip(), "bank": line[8:20].rstrip(),
                         "account": line[21:33].rstrip(), "net": number(line[34:48]),
                         "difference": number(line[49:63]), "share": number(line[64:72])})
     regions = []
     for line in after(REGION_HEADER):
-        region = {"n": int(line[0:2]), "bank": line[3:15].rstrip(), "account": line[16:28].rstrip()}
+        region = {"n": line[0:2].strip(), "bank": line[3:15].rstrip(), "account": line[16:28].rstrip()}
         if line[28:] == NOWHERE:
             region["box"] = None
         else:

@@ -452,17 +452,28 @@ TEST(ReportChoice, ChoosesAndDrawsAsAKeyboardSession) {
     EXPECT_EQ(differentPixels, 0);
     for (int row = 1; row <= kMaxRows; ++row) EXPECT_EQ(test::screenRow(*screen, row), pc->row(row)) << row;
 
-    // The report compares the same records, in the same places.
+    // The report compares the same records, in the same places, and numbers each as the book
+    // listed it before the choice; listed records are the ones compared.
     const auto report = reportOf(book, r);
     const AccountBook& compared = pc->program.book;
     EXPECT_EQ(report->rowCount, static_cast<int>(pc->program.comparison.lastComparedIndex) + 1);
+    std::set<int> numbers;
     for (int rank = 0; rank < report->rowCount; ++rank) {
       const ReportRow& row = report->rows[static_cast<std::size_t>(rank)];
       EXPECT_EQ(row.inBook, row.record <= compared.lastRecord());
-      if (!row.inBook) continue;
+      if (!row.inBook) {
+        EXPECT_EQ(row.bookRecord, -1);
+        continue;
+      }
       EXPECT_EQ(row.bank, compared.bankNameOf(row.record));
       EXPECT_EQ(row.account, compared.accountNameOf(row.record));
+      ASSERT_GE(row.bookRecord, 0);
+      EXPECT_EQ(book.records[static_cast<std::size_t>(row.bookRecord)].fields,
+                compared.records[static_cast<std::size_t>(row.record)].fields);
+      numbers.insert(row.bookRecord + 1);
     }
+    EXPECT_EQ(static_cast<int>(numbers.size()), std::min(report->rowCount, book.lastRecord() + 1));
+    for (int i = 0; i < r.compare.recordCount; ++i) EXPECT_EQ(numbers.count(r.compare.records[i]), 1u);
   }
 }
 
@@ -598,9 +609,9 @@ TEST(ReportFormats, NumbersAndEmptyRangesInCsvAndJson) {
   auto report = std::make_unique<Report>();
   report->request = request("150.5", "-2500.126", "3");
   report->rowCount = 3;
-  report->rows[0] = {0, true, "BANCA", "CONTO", 1234.5678, 0, 3, 75.12344, -400, 0.004, 0, 250};
-  report->rows[1] = {1, true, "ALTRA", "", -0.001, -1234.566, 0, 0, 0, 0, 0, 0};
-  report->rows[2] = {2, false, "", "", -INFINITY, NAN, 1, 24.87656, -1e21, 1e21, 3, 3};
+  report->rows[0] = {0, true, 0, "BANCA", "CONTO", 1234.5678, 0, 3, 75.12344, -400, 0.004, 0, 250};
+  report->rows[1] = {1, true, 1, "ALTRA", "", -0.001, -1234.566, 0, 0, 0, 0, 0, 0};
+  report->rows[2] = {2, false, -1, "", "", -INFINITY, NAN, 1, 24.87656, -1e21, 1e21, 3, 3};
   EXPECT_EQ(reportCsv(*report),
             "rank,bank,account,net_yield,difference_from_best,share_won_percent,balance_min,balance_max,"
             "operations_min,operations_max\n"
@@ -768,13 +779,13 @@ TEST(ReportFormats, TheTextTable) {
             "Il migliore: BANCA FERRO ON LINE, resa netta L. 73500.\n"
             "\n"
             "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %\n"
-            "   1  2 BANCA FERRO  ON LINE               73500              0" +
+            "   1  5 BANCA FERRO  ON LINE               73500              0" +
                 share(0) +
                 "\n"
-                "   2  3 CRED. ADIGE  PENSIONATI            21625         -51875" +
+                "   2  6 CRED. ADIGE  PENSIONATI            21625         -51875" +
                 share(1) +
                 "\n"
-                "   3  1 POP. LIVENZA GIOVANI             -112625        -186125" +
+                "   3  4 POP. LIVENZA GIOVANI             -112625        -186125" +
                 share(2) +
                 "\n"
                 "\n"
@@ -782,9 +793,9 @@ TEST(ReportFormats, TheTextTable) {
                 "(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).\n"
                 "                                   Giacenza L.               Operaz.\n"
                 "N. Banca        Conto                   da            a       da       a\n"
-                " 2 BANCA FERRO  ON LINE          -10000000      10000000        0      250\n"
-                " 3 CRED. ADIGE  PENSIONATI         -950000        900000        0      114\n"
-                " 1 POP. LIVENZA GIOVANI            -600000       2150000        0       42\n");
+                " 5 BANCA FERRO  ON LINE          -10000000      10000000        0      250\n"
+                " 6 CRED. ADIGE  PENSIONATI         -950000        900000        0      114\n"
+                " 4 POP. LIVENZA GIOVANI            -600000       2150000        0       42\n");
 }
 
 }  // namespace
