@@ -126,7 +126,7 @@ void readBook(const ReportOptions& options, const fs::path& driveRoot, AccountBo
   }
 }
 
-bool writeAll(std::FILE* out, const std::string& text) {
+bool writeOut(std::FILE* out, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
@@ -141,7 +141,7 @@ int runReportCommand(int argc, char** argv, std::FILE* out) {
     return kReportUsageError;
   }
   if (options.help) {
-    return writeAll(out, std::string(kReportUsage)) ? kReportDone : kReportUsageError;
+    return writeOut(out, std::string(kReportUsage)) ? kReportDone : kReportUsageError;
   }
   error = readReportRequest(*options.operations, *options.balance, options.compare, request);
   if (!error.empty()) {
@@ -190,7 +190,7 @@ int runReportCommand(int argc, char** argv, std::FILE* out) {
   const std::string text = options.format == Format::Csv    ? reportCsv(*report)
                            : options.format == Format::Json ? reportJson(*report)
                                                             : reportText(*report);
-  if (!writeAll(out, text)) {
+  if (!writeOut(out, text)) {
     complain("cannot write the report to its output");
     return kReportUsageError;
   }
