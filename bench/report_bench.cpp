@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ void BM_ReportCommand(benchmark::State& state) {
   argv.push_back(nullptr);
   std::FILE* out = std::fopen("/dev/null", "w");
   for (auto _ : state) {
-    if (runReportCommand(static_cast<int>(arguments.size()), argv.data(), out) != 0) {
+    if (runReportCommand(static_cast<int>(arguments.size()), argv.data(), out, std::nullopt) != 0) {
       state.SkipWithError("the report failed");
       break;
     }

@@ -14,7 +14,6 @@
 
 #include "app/program.hpp"
 #include "hosts/devices.hpp"
-#include "hosts/drive_folder.hpp"
 #include "hosts/headless.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
@@ -34,6 +33,14 @@ namespace {
 
 using namespace tesorivo;
 namespace fs = std::filesystem;
+
+std::optional<fs::path> defaultDriveC() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && fs::path(data).is_absolute()) return fs::path(data) / "tesorivo" / "C";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "tesorivo" / "C";
+  return std::nullopt;
+}
 
 bool writeText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -110,6 +117,7 @@ int hostMain(int argc, char** argv) {
   }
   if (options.help) {
     std::fwrite(kHostUsage.data(), 1, kHostUsage.size(), stdout);
+    std::fwrite(kReportMention.data(), 1, kReportMention.size(), stdout);
     return 0;
   }
   if (options.version) {
@@ -192,6 +200,8 @@ int hostMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "report") return runReportCommand(argc - 1, argv + 1, stdout);
+  if (argc > 1 && std::string_view(argv[1]) == "report") {
+    return runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC());
+  }
   return hostMain(argc, argv);
 }

@@ -9,9 +9,7 @@ namespace fs = std::filesystem;
 
 const std::string_view kHostUsage =
     "Usage: tesorivo [OPTION]...\n"
-    "  or:  tesorivo report --operations=N --balance=L [OPTION]...\n"
     "Runs Tesorivo on an emulated PC. The program itself takes no arguments; these options are the host's.\n"
-    "The report ranks the accounts at a usage profile without a screen: see 'tesorivo report --help'.\n"
     "\n"
     "  --display=headless|window|terminal  where the screen goes; without it, a window on a desktop,\n"
     "                              else the terminal\n"

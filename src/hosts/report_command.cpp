@@ -8,7 +8,6 @@
 #include "app/report.hpp"
 #include "book/account_file.hpp"
 #include "console/errors.hpp"
-#include "hosts/drive_folder.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "machine/frame.hpp"
@@ -36,12 +35,17 @@ const std::string_view kReportUsage =
     "  --drive-c=DIR           read C:\\QUIRVAL\\QUIRVAL.NLS on the drive C: of DIR (default as the\n"
     "                          program's: $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
     "  --book=FILE             read the account file FILE instead\n"
-    "  --help                  show this help\n"
+    "  -h, --help              show this help\n"
     "\n"
     "Options take their value after '=' or as the next argument.\n"
     "\n"
     "Exit status: 0 done; 1 the book could not be read; 2 a usage error, or an output that cannot be\n"
     "written.\n";
+
+const std::string_view kReportMention =
+    "\n"
+    "The report ranks the accounts of the book at a usage profile, without a screen:\n"
+    "  tesorivo report --operations=N --balance=L [OPTION]...   (see 'tesorivo report --help')\n";
 
 namespace {
 
@@ -67,7 +71,7 @@ bool usageError(const std::string& message) {
 bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       options.help = true;
       continue;
     }
@@ -132,7 +136,7 @@ bool writeOut(std::FILE* out, const std::string& text) {
 
 }  // namespace
 
-int runReportCommand(int argc, char** argv, std::FILE* out) {
+int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<fs::path>& defaultDrive) {
   ReportOptions options;
   ReportRequest request;
   std::string error;
@@ -152,7 +156,7 @@ int runReportCommand(int argc, char** argv, std::FILE* out) {
 
   fs::path driveRoot;
   if (!options.book) {
-    const std::optional<fs::path> root = options.driveC ? options.driveC : defaultDriveC();
+    const std::optional<fs::path> root = options.driveC ? options.driveC : defaultDrive;
     if (!root) {
       complain("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE");
       return kReportUsageError;

@@ -4,11 +4,15 @@
 // not claimed, so a report can be made while the program runs on the same book: its saves replace
 // the file in one step, so a report reads either the old book or the new one.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tesorivo {
 
 extern const std::string_view kReportUsage;
+// The lines the host's own help gives the command.
+extern const std::string_view kReportMention;
 
 // The exit statuses of the command.
 inline constexpr int kReportDone = 0;
@@ -16,7 +20,9 @@ inline constexpr int kReportBookUnreadable = 1;  // the fatal error line on stan
 inline constexpr int kReportUsageError = 2;      // also an output that cannot be written
 
 // Runs the command with its arguments, argv[0] being "report": the report goes to out, errors to
-// standard error. The exit status.
-int runReportCommand(int argc, char** argv, std::FILE* out);
+// standard error. defaultDrive is the host folder of drive C: when no --drive-c is given (none: the
+// host has no home folder). The exit status.
+int runReportCommand(int argc, char** argv, std::FILE* out,
+                     const std::optional<std::filesystem::path>& defaultDrive);
 
 }  // namespace tesorivo
