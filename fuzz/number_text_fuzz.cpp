@@ -1,5 +1,5 @@
-// The number texts: the reading rule over arbitrary texts, the free form of arbitrary doubles, and
-// pictures over arbitrary pictures and values. The first byte picks which.
+// The number texts: the reading rule over arbitrary texts, the free form of arbitrary doubles,
+// pictures over arbitrary pictures and values, and one numeric field. The first byte picks which.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cerrno>
@@ -96,6 +96,8 @@ std::string significantDigits(std::string_view text) {
   return digits;
 }
 
+constexpr int kMaxFieldWidth = 24;
+
 // The longest free form: sign, 16 digits, point, "D", exponent sign and three digits.
 constexpr std::size_t kLongestFreeForm = 23;
 
@@ -168,12 +170,45 @@ void checkPicture(FuzzedDataProvider& in) {
   }
 }
 
+// One numeric field: a value that fits is written in exactly the field's width and reads back as
+// itself rounded to the field's decimals.
+void checkNumericField(FuzzedDataProvider& in) {
+  const int before = in.ConsumeIntegralInRange(0, kMaxFieldWidth);
+  // A field of "#" only, "#" before and after a point, or a point and "#" after it.
+  const bool point = before == 0 || (before < kMaxFieldWidth && in.ConsumeBool());
+  const int after = point ? in.ConsumeIntegralInRange(before == 0 ? 1 : 0, kMaxFieldWidth - before - 1) : 0;
+  const std::string picture = std::string(static_cast<std::size_t>(before), '#') + (point ? "." : "") +
+                              std::string(static_cast<std::size_t>(after), '#');
+  const double value = in.ConsumeBool() ? rawDouble(in) : readNumber(in.ConsumeRandomLengthString(30));
+  const std::vector<PictureValue> values{value};
+  std::string out;
+  try {
+    out = applyPicture(picture, values);
+  } catch (const FatalError&) {
+    fault("a valid field refused", picture);
+  }
+  const std::size_t width = picture.size();
+  if (std::isnan(value)) {
+    if (out != (width >= 3 ? std::string(width - 3, ' ') + "NaN" : "%NaN")) fault("NaN in a field", out);
+    return;
+  }
+  if (out.empty()) fault("an empty field", picture);
+  if (out[0] == '%') {
+    if (out.size() > width + 8) fault("an overflowing field too long", out);
+    return;
+  }
+  if (out.size() != width) fault("a field that fits is not its width", out);
+  const double shown = readNumber(out);
+  const double tolerance = 0.5 * std::pow(10.0, -after) * (1 + 1e-9) + std::fabs(value) * 1e-15;
+  if (!(std::fabs(shown - value) <= tolerance)) fault("a field shows another value", picture + " " + out);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: {
       checkReading(rest);
       const double value = readNumber(rest);
@@ -185,9 +220,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       while (in.remaining_bytes() >= sizeof(double)) checkFreeForm(rawDouble(in));
       break;
     }
-    default: {
+    case 2: {
       FuzzedDataProvider in(data + 1, size - 1);
       checkPicture(in);
+      break;
+    }
+    default: {
+      FuzzedDataProvider in(data + 1, size - 1);
+      checkNumericField(in);
       break;
     }
   }
