@@ -172,6 +172,15 @@ void appendNumberLine(std::string& out, double value) {
   out += " \r\n";
 }
 
+// An index must name the same entry once read back. Its 16-digit free form can land on a half that
+// rounds the other way (1.4999999999999998 gives "1.5", read as 2); such an index is written as the
+// whole number it stands for.
+void appendIndexLine(std::string& out, double index) {
+  const double back = readNumber(freeNumberText(index));
+  const bool moves = std::isfinite(index) && std::nearbyint(back) != std::nearbyint(index);
+  appendNumberLine(out, moves ? std::nearbyint(index) : index);
+}
+
 void appendNameLines(std::string& out, const NameTable& table, double lastIndex) {
   for (int j = 0; j <= writtenLast(lastIndex); ++j) {
     const std::string& name = table[static_cast<std::size_t>(j)];
@@ -208,13 +217,16 @@ bool holdsNonFinite(const AccountBook& book) {
 
 std::string accountFileBytes(const AccountBook& book) {
   std::string out;
-  appendNumberLine(out, book.lastBankNameIndex);
-  appendNumberLine(out, book.lastAccountNameIndex);
-  appendNumberLine(out, book.lastRecordIndex);
+  appendIndexLine(out, book.lastBankNameIndex);
+  appendIndexLine(out, book.lastAccountNameIndex);
+  appendIndexLine(out, book.lastRecordIndex);
   appendNameLines(out, book.bankNames, book.lastBankNameIndex);
   appendNameLines(out, book.accountNames, book.lastAccountNameIndex);
   for (int r = 0; r <= writtenLast(book.lastRecordIndex); ++r) {
-    for (double field : book.records[static_cast<std::size_t>(r)].fields) appendNumberLine(out, field);
+    const AccountRecord& record = book.records[static_cast<std::size_t>(r)];
+    appendIndexLine(out, record[bankNameIndex]);
+    appendIndexLine(out, record[accountNameIndex]);
+    for (int field = creditRate; field < kFieldCount; ++field) appendNumberLine(out, record[field]);
   }
   return out;
 }

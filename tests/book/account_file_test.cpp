@@ -143,6 +143,21 @@ TEST(AccountFileWriter, WritesANameStartingWithAQuoteAfterATab) {
   EXPECT_EQ(readContents(accountFileBytes(bookOf(loaded))), loaded);
 }
 
+TEST(AccountFileWriter, WritesAnIndexSoThatItNamesTheSameEntry) {
+  // Sixteen digits of these land on a half that rounds the other way (1.4999999999999998 as "1.5",
+  // read as 2), so the whole number is written; an index that keeps its entry is written as it is.
+  AccountBook book;
+  book.lastBankNameIndex = 1.4999999999999998;
+  book.bankNames[0] = "A";
+  book.bankNames[1] = "B";
+  book.lastAccountNameIndex = -1.4999999999999998;
+  book.lastRecordIndex = 0.4;
+  book.records[0].fields = {2.5000000000000004, 11.499999999999998, 1.4999999999999998, 0, 0, 0, 0};
+  const std::string bytes = accountFileBytes(book);
+  EXPECT_EQ(bytes, " 1 \r\n-1 \r\n .4 \r\nA\r\nB\r\n 3 \r\n 11 \r\n 1.5 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
+  EXPECT_EQ(readContents(bytes), (Contents{{"A", "B"}, {}, {{3, 11, 1.5, 0, 0, 0, 0}}}));
+}
+
 TEST(AccountFileWriter, RoundTripsAWholeBook) {
   Contents c;
   for (int j = 0; j <= kLastSlot; ++j) {

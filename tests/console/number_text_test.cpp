@@ -65,6 +65,12 @@ TEST(FreeNumberText, FixedNotationStopsAtSixteenDigitsEitherSide) {
   EXPECT_EQ(freeNumberText(-2.5e-300), "-2.5D-300");
 }
 
+TEST(FreeNumberText, WritesTheDoubleATextReadsAsNotTheText) {
+  // The double nearest 10^23 lies below it, where sixteen digits still tell it apart.
+  EXPECT_EQ(freeNumberText(readNumber("1D+23")), " 9.999999999999999D+22");
+  EXPECT_EQ(freeNumberText(std::nextafter(readNumber("1D+23"), kInf)), " 1D+23");
+}
+
 TEST(FreeNumberText, NegativeZeroHasTheSignOfZero) { EXPECT_EQ(freeNumberText(-0.0), " 0"); }
 
 TEST(FreeNumberText, InfinityStaysANumberThatReadsBackAsInfinity) {
