@@ -35,7 +35,12 @@ set_target_properties(tesorivo_page_single PROPERTIES OUTPUT_NAME tesorivo-singl
                                                       LINK_DEPENDS "${_sample_book}")
 
 set(_page_files index.html page.js page.css)
-set(_page_outputs)
+set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/icon.svg"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_icon}" "${TESORIVO_WEB_DIR}/icon.svg"
+  DEPENDS "${_icon}")
+set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg")
 foreach(_file ${_page_files})
   add_custom_command(
     OUTPUT "${TESORIVO_WEB_DIR}/${_file}"
@@ -46,8 +51,9 @@ endforeach()
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/tesorivo.html"
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DMODULE=$<TARGET_FILE:tesorivo_page_single>"
+          "-DICON=${_icon}"
           "-DOUTPUT=${TESORIVO_WEB_DIR}/tesorivo.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake"
-  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake"
+  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake" "${_icon}"
           ${_page_files}
   WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
   COMMENT "Writing the self-contained page")

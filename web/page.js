@@ -47,6 +47,8 @@
     runs: 0,
     presents: 0,
     presentTimes: [], // the last frames' performance.now(), newest last
+    waiting: null, // "key", "pause" or "report": the program waits and has taken every key given
+    keyTimes: [], // when the last keys were given, newest last
   };
   window.tesorivo = state;
 
@@ -111,6 +113,9 @@
       if (state.presentTimes.length > 256) state.presentTimes.shift();
     },
     bell: beep,
+    waiting(kind) {
+      state.waiting = ["key", "pause", "report"][kind] || "key";
+    },
     wait(millis) {
       return new Promise((resolve) => {
         wakeWait = resolve;
@@ -193,20 +198,27 @@
     );
     if (action === 0) return;
     event.preventDefault();
+    gave(event.timeStamp);
     if (action === 2) toggleFullscreen();
     wake();
   });
+  function gave(at) {
+    state.waiting = null;
+    state.keyTimes.push(at);
+    if (state.keyTimes.length > 256) state.keyTimes.shift();
+  }
   // Characters that were composed (dead keys, input methods) or inserted arrive as text.
-  function typeText(text) {
+  function typeText(text, at) {
     keyboard.value = "";
     if (!running || !text) return;
     withText(text, (at) => module._tesorivo_text(at));
+    gave(at);
     wake();
   }
-  keyboard.addEventListener("compositionend", (event) => typeText(event.data));
+  keyboard.addEventListener("compositionend", (event) => typeText(event.data, event.timeStamp));
   keyboard.addEventListener("input", (event) => {
     if (event.isComposing) return;
-    if (event.inputType === "insertText" || event.inputType === "insertFromPaste") typeText(event.data);
+    if (event.inputType === "insertText" || event.inputType === "insertFromPaste") typeText(event.data, event.timeStamp);
     else if (event.inputType !== "insertCompositionText") keyboard.value = "";
   });
 
@@ -276,6 +288,7 @@
   async function runProgram(note = "") {
     state.phase = "running";
     state.exitStatus = null;
+    state.waiting = null;
     state.runs++;
     buttons.restart.hidden = true;
     say(note);

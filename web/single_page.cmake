@@ -1,7 +1,8 @@
 # Writes the page as one HTML file: the style, the module (the wasm inside it) and the page's script
 # inlined where index.html links them, so it opens from disk without a server.
-#   cmake -DSOURCE=web -DMODULE=tesorivo-single.js -DOUTPUT=tesorivo.html -P single_page.cmake
+#   cmake -DSOURCE=web -DMODULE=tesorivo-single.js -DICON=icon.svg -DOUTPUT=tesorivo.html -P single_page.cmake
 file(READ "${SOURCE}/index.html" html)
+file(READ "${ICON}" icon)
 file(READ "${SOURCE}/page.css" style)
 file(READ "${MODULE}" module)
 file(READ "${SOURCE}/page.js" script)
@@ -9,6 +10,13 @@ file(READ "${SOURCE}/page.js" script)
 foreach(part module script)
   string(REPLACE "</script" "<\\/script" ${part} "${${part}}")
 endforeach()
+# The icon as a data address: the characters an address cannot hold, escaped.
+foreach(pair "%;%25" "#;%23" "<;%3C" ">;%3E" "\";%22" "\n;%0A")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  string(REPLACE "${from}" "${to}" icon "${icon}")
+endforeach()
+string(REPLACE "href=\"icon.svg\"" "href=\"data:image/svg+xml,${icon}\"" html "${html}")
 set(style_link "<link rel=\"stylesheet\" href=\"page.css\">")
 set(module_link "<script src=\"tesorivo.js\"></script>")
 set(script_link "<script src=\"page.js\"></script>")

@@ -27,6 +27,7 @@ std::uint32_t rgba(std::uint32_t rgb) {
 EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height),
       { Module.page.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
+EM_JS(void, tesorivo_page_waiting, (int kind), { Module.page.waiting(kind); });
 EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
 
 BrowserDevice::BrowserDevice() : startMillis_(emscripten_get_now()) {
@@ -86,6 +87,11 @@ void BrowserDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) 
   paintFrame(frame_, screen, state, colours, pixels_.data(), frame_.width);
   tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
   shown_ = state;
+}
+
+// The page tells its tests that every key it was given has been taken.
+void BrowserDevice::waitBegins(WaitKind kind, const ScreenMemory&, KeyboardQueue&) {
+  tesorivo_page_waiting(static_cast<int>(kind));
 }
 
 void BrowserDevice::bell() { tesorivo_page_bell(); }

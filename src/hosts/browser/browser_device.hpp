@@ -19,6 +19,7 @@ class BrowserDevice final : public Device {
   Ticks now() override;
   void takeInput(KeyboardQueue& keys, Ticks deadline) override;
   void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override;
+  void waitBegins(WaitKind kind, const ScreenMemory& screen, KeyboardQueue& keys) override;
   void bell() override;
   void finish(const ScreenMemory& screen) override;
 

@@ -34,22 +34,26 @@ constexpr const char* kDriveRoot = "/tesorivo/C";
 // The sample book, embedded at build time.
 constexpr const char* kSampleBook = "/sample/QUIRVAL.NLS";
 
-// 0, else 1 for a full store and 2 for any other failure.
+// 0, else 1 for a full store and 2 for any other failure. (clang-format would take JavaScript's
+// arrows apart.)
+// clang-format off
 EM_ASYNC_JS(int, tesorivo_store_load, (const char* mount), {
   const at = UTF8ToString(mount);
   FS.mkdir(at);
   FS.mount(IDBFS, {}, at);
-  return await new Promise(resolve = > FS.syncfs(true, error = > resolve(error ? 2 : 0)));
+  return await new Promise(function(resolve) {
+    FS.syncfs(true, function(error) { resolve(error ? 2 : 0); });
+  });
 });
 EM_ASYNC_JS(int, tesorivo_store_save, (), {
-  return await new Promise(resolve = > FS.syncfs(
-                                           false, error = > {
-                                             const name = error && (error.name ||
-                                                                    (error.target && error.target.error &&
-                                                                     error.target.error.name));
-                                             resolve(!error ? 0 : name == = "QuotaExceededError" ? 1 : 2);
-                                           }));
+  return await new Promise(function(resolve) {
+    FS.syncfs(false, function(error) {
+      const cause = error && (error.name || (error.target && error.target.error && error.target.error.name));
+      resolve(!error ? 0 : cause === "QuotaExceededError" ? 1 : 2);
+    });
+  });
 });
+// clang-format on
 
 // A flushed folder is what makes a replaced file last on a disk: here it is what sends the drive to
 // the browser's storage, so a save has reached it when the program goes on.

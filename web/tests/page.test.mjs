@@ -1,0 +1,207 @@
+// The page in Debian's chromium, driven as a person would: the same screens as the native program,
+// keys of an Italian keyboard, the book kept in the browser's storage, export and import.
+import assert from "node:assert/strict";
+import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { launchBrowser, servePage } from "./browser.mjs";
+import {
+  SAMPLE_BOOK,
+  START_UP,
+  WEB_DIR,
+  canvasMatches,
+  headlessScreen,
+  makeDrive,
+  openPage,
+  storedBook,
+  typeAtWaits,
+  untilKeyWait,
+  workFolder,
+} from "./session.mjs";
+
+let site;
+let chromium;
+before(async () => {
+  site = await servePage(WEB_DIR);
+  chromium = await launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  site?.close();
+});
+
+// A browser context is a fresh profile: storage, locks and downloads of its own.
+async function freshContext() {
+  const downloads = workFolder("downloads");
+  const context = await chromium.browser.createBrowserContext({
+    downloadBehavior: { policy: "allow", downloadPath: downloads },
+  });
+  context.downloads = downloads;
+  return context;
+}
+
+async function untilDownloaded(folder, name) {
+  for (let i = 0; i < 200; i++) {
+    if (readdirSync(folder).includes(name)) return readFileSync(join(folder, name));
+    await new Promise((done) => setTimeout(done, 25));
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
+async function messageText(page) {
+  return page.$eval("#message", (element) => element.textContent);
+}
+
+describe("the screen", () => {
+  test("a fresh profile starts on the sample book; the canvas equals the headless PNG at start-up, after a chart and after the automatic selection", async () => {
+    const context = await freshContext();
+    try {
+      const page = await openPage(context, site.url);
+      const drive = makeDrive();
+      const steps = [
+        { what: "start-up", groups: START_UP },
+        { what: "chart of the first 12", groups: ["OK{ENTER}", "4"] },
+        { what: "automatic selection at accuracy 9", groups: ["{ENTER}", "OK{ENTER}", "5", "9"] },
+      ];
+      const typed = [];
+      for (const step of steps) {
+        await typeAtWaits(page, step.groups);
+        typed.push(...step.groups);
+        const png = headlessScreen(drive, typed);
+        assert.equal(await canvasMatches(page, png), "", step.what);
+      }
+      assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK), "the sample book is in the storage");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the book", () => {
+  const insertion = [
+    ...START_UP,
+    "01I{ENTER}",
+    "nuova àù{ENTER}conto a{ENTER}1.5{ENTER}12{ENTER}500{ENTER}2{ENTER}100{ENTER}",
+  ];
+
+  test("à and ù typed into a bank name reach the stored file as 133 and 151, the book survives a reload, export gives the stored bytes", async () => {
+    const context = await freshContext();
+    try {
+      let page = await openPage(context, site.url);
+      await typeAtWaits(page, insertion);
+      const stored = await storedBook(page);
+      assert.ok(stored.includes(Buffer.from([...Buffer.from("NUOVA "), 133, 151])), "NUOVA àù in CP850 (the program takes names in capitals)");
+
+      // The same keys in the native program give the same file.
+      const drive = makeDrive();
+      headlessScreen(drive, insertion);
+      assert.deepEqual(stored, readFileSync(join(drive, "QUIRVAL", "QUIRVAL.NLS")));
+
+      await page.reload();
+      await page.waitForFunction(() => tesorivo.phase === "running");
+      await typeAtWaits(page, START_UP);
+      assert.equal(await canvasMatches(page, headlessScreen(drive, START_UP)), "");
+
+      await page.click("#export");
+      assert.deepEqual(await untilDownloaded(context.downloads, "QUIRVAL.NLS"), stored);
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("importing a file the reader refuses changes nothing and shows the reader's error", async () => {
+    const context = await freshContext();
+    try {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, START_UP);
+      const before = await storedBook(page);
+      const picture = await page.$eval("#screen", (canvas) => canvas.toDataURL());
+      const bad = join(workFolder("import"), "guasto.nls");
+      // The three last indexes open the file: here the third is missing.
+      writeFileSync(bad, " 3 \r\n 2 \r\n");
+      const input = await page.$("#import-file");
+      await input.uploadFile(bad);
+      await page.waitForFunction(() => document.getElementById("message").textContent.includes("guasto.nls"));
+      assert.match(await messageText(page), /non è stato importato.*Input past end of file \(guasto\.nls, line 3\)/);
+      assert.deepEqual(await storedBook(page), before);
+      assert.equal(await page.evaluate(() => tesorivo.phase), "running");
+      assert.equal(await page.$eval("#screen", (canvas) => canvas.toDataURL()), picture);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("importing a valid file replaces the book and starts the program again on it", async () => {
+    const context = await freshContext();
+    try {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, START_UP);
+      // A book the native program wrote: the sample with one account more.
+      const drive = makeDrive();
+      headlessScreen(drive, insertion);
+      const book = join(drive, "QUIRVAL", "QUIRVAL.NLS");
+      page.once("dialog", (dialog) => dialog.accept());
+      const input = await page.$("#import-file");
+      await input.uploadFile(book);
+      await page.waitForFunction(() => tesorivo.runs === 2 && tesorivo.phase === "running");
+      assert.deepEqual(await storedBook(page), readFileSync(book));
+      assert.match(await messageText(page), /importato/);
+      await typeAtWaits(page, START_UP);
+      assert.equal(await canvasMatches(page, headlessScreen(drive, START_UP)), "");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the page", () => {
+  test("a second tab of the site waits for the first to close and says why", async () => {
+    const context = await freshContext();
+    try {
+      const first = await openPage(context, site.url);
+      const second = await context.newPage();
+      await second.goto(site.url);
+      await second.waitForFunction(() => tesorivo.phase === "busy");
+      assert.match(await messageText(second), /già aperto in un'altra scheda/);
+      await first.close();
+      await second.waitForFunction(() => tesorivo.phase === "running");
+      await untilKeyWait(second);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the program's end shows its last screen and offers to start again", async () => {
+    const context = await freshContext();
+    try {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, [...START_UP, "{ESC}"]);
+      await page.keyboard.type("S");
+      await page.waitForFunction(() => tesorivo.phase === "ended");
+      assert.equal(await page.evaluate(() => tesorivo.exitStatus), 0);
+      assert.equal(await page.$eval("#restart", (button) => button.hidden), false);
+      await page.click("#restart");
+      await page.waitForFunction(() => tesorivo.phase === "running" && tesorivo.runs === 2);
+      await untilKeyWait(page);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the self-contained page runs from disk with working storage", async () => {
+    const context = await freshContext();
+    try {
+      const page = await openPage(context, pathToFileURL(join(WEB_DIR, "tesorivo.html")).href);
+      await typeAtWaits(page, START_UP);
+      assert.equal(await messageText(page), "");
+      assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK));
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), START_UP)), "");
+    } finally {
+      await context.close();
+    }
+  });
+});
