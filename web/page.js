@@ -49,6 +49,7 @@
     presentTimes: [], // the last frames' performance.now(), newest last
     waiting: null, // "key", "pause" or "report": the program waits and has taken every key given
     keyTimes: [], // when the last keys were given, newest last
+    startTimes: {}, // when the module was ready and when drive C: was loaded
   };
   window.tesorivo = state;
 
@@ -358,8 +359,10 @@
       return;
     }
     module = made;
+    state.startTimes.module = performance.now();
     layout();
     const drive = await module.ccall("tesorivo_open_drive", "string", [], [], { async: true });
+    state.startTimes.drive = performance.now();
     for (const button of [buttons.picture, buttons.exportBook, buttons.importBook]) button.disabled = false;
     runProgram(drive === "store" ? MESSAGES.noStore : drive ? MESSAGES.noSample + drive : "");
   }
