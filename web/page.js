@@ -28,6 +28,8 @@
 
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
+  const view = document.getElementById("view");
+  const viewContext = view.getContext("2d", { alpha: false });
   const keyboard = document.getElementById("keyboard");
   const message = document.getElementById("message");
   const buttons = {
@@ -109,6 +111,7 @@
         layout();
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+      if (!view.hidden) drawView();
       state.presents++;
       state.presentTimes.push(performance.now());
       if (state.presentTimes.length > 256) state.presentTimes.shift();
@@ -154,15 +157,26 @@
     const ratio = window.devicePixelRatio || 1;
     const width = Math.floor(stage.clientWidth * ratio);
     const height = Math.floor(stage.clientHeight * ratio);
-    const out = module._malloc(20);
+    const out = module._malloc(28);
     module._tesorivo_fit(canvas.width, canvas.height, canvas.height === 480 ? 1 : 0, width, height, out);
-    const [x, y, w, h, smooth] = module.HEAP32.subarray(out >> 2, (out >> 2) + 5);
+    const [x, y, w, h, fit, preScaleX, preScaleY] = module.HEAP32.subarray(out >> 2, (out >> 2) + 7);
     module._free(out);
-    canvas.style.left = `${x / ratio}px`;
-    canvas.style.top = `${y / ratio}px`;
-    canvas.style.width = `${w / ratio}px`;
-    canvas.style.height = `${h / ratio}px`;
-    canvas.classList.toggle("smooth", smooth === 1);
+    const shown = fit ? view : canvas;
+    shown.style.left = `${x / ratio}px`;
+    shown.style.top = `${y / ratio}px`;
+    shown.style.width = `${w / ratio}px`;
+    shown.style.height = `${h / ratio}px`;
+    canvas.classList.toggle("fit", fit === 1);
+    view.hidden = fit !== 1;
+    if (fit) {
+      view.width = canvas.width * preScaleX;
+      view.height = canvas.height * preScaleY;
+      drawView();
+    }
+  }
+  function drawView() {
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(canvas, 0, 0, view.width, view.height);
   }
   window.addEventListener("resize", layout);
 

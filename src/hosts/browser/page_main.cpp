@@ -198,7 +198,9 @@ EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int pixe
   out[1] = fit.target.y;
   out[2] = fit.target.width;
   out[3] = fit.target.height;
-  out[4] = fit.smooth ? 1 : 0;
+  out[4] = fit.fitMode ? 1 : 0;
+  out[5] = fit.preScaleX;
+  out[6] = fit.preScaleY;
 }
 
 }  // extern "C"
