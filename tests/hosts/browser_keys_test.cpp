@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/host_support.hpp"
+
 namespace tesorivo {
 namespace {
-
-std::string shown(const KeyText& key) {
-  std::string out;
-  for (unsigned char c : key) out += std::to_string(c) + " ";
-  return out;
-}
 
 BrowserKeyEvent plain(std::string_view key, std::string_view code = "") { return {key, code}; }
 BrowserKeyEvent withCtrl(BrowserKeyEvent event) {
@@ -73,7 +69,7 @@ TEST(BrowserKeys, KeysTheProgramUsesGiveTheWindowsKeyTexts) {
   for (const KeyCase& c : cases) {
     const BrowserKeyPress press = mapBrowserKeyDown(c.event);
     EXPECT_EQ(press.action, BrowserKeyPress::PushKey) << c.what;
-    EXPECT_EQ(press.key, c.expected) << c.what << ": got " << shown(press.key);
+    EXPECT_EQ(press.key, c.expected) << c.what << ": got " << test::keyCodes(press.key);
   }
 }
 

@@ -32,14 +32,18 @@ after(async () => {
   site?.close();
 });
 
-// A browser context is a fresh profile: storage, locks and downloads of its own.
-async function freshContext() {
+// Runs `use` in a fresh profile (a browser context: storage, locks and downloads of its own).
+async function inFreshProfile(use) {
   const downloads = workFolder("downloads");
   const context = await chromium.browser.createBrowserContext({
     downloadBehavior: { policy: "allow", downloadPath: downloads },
   });
   context.downloads = downloads;
-  return context;
+  try {
+    await use(context);
+  } finally {
+    await context.close();
+  }
 }
 
 async function untilDownloaded(folder, name) {
@@ -55,9 +59,8 @@ async function messageText(page) {
 }
 
 describe("the screen", () => {
-  test("a fresh profile starts on the sample book; the canvas equals the headless PNG at start-up, after a chart and after the automatic selection", async () => {
-    const context = await freshContext();
-    try {
+  test("a fresh profile starts on the sample book; the canvas equals the headless PNG at start-up, after a chart and after the automatic selection", () =>
+    inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
       const drive = makeDrive();
       const steps = [
@@ -74,10 +77,7 @@ describe("the screen", () => {
       }
       assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK), "the sample book is in the storage");
       assert.deepEqual(page.problems, []);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 });
 
 describe("the book", () => {
@@ -87,9 +87,8 @@ describe("the book", () => {
     "nuova àù{ENTER}conto a{ENTER}1.5{ENTER}12{ENTER}500{ENTER}2{ENTER}100{ENTER}",
   ];
 
-  test("à and ù typed into a bank name reach the stored file as 133 and 151, the book survives a reload, export gives the stored bytes", async () => {
-    const context = await freshContext();
-    try {
+  test("à and ù typed into a bank name reach the stored file as 133 and 151, the book survives a reload, export gives the stored bytes", () =>
+    inFreshProfile(async (context) => {
       let page = await openPage(context, site.url);
       await typeAtWaits(page, insertion);
       const stored = await storedBook(page);
@@ -108,14 +107,10 @@ describe("the book", () => {
       await page.click("#export");
       assert.deepEqual(await untilDownloaded(context.downloads, "QUIRVAL.NLS"), stored);
       assert.deepEqual(page.problems, []);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 
-  test("importing a file the reader refuses changes nothing and shows the reader's error", async () => {
-    const context = await freshContext();
-    try {
+  test("importing a file the reader refuses changes nothing and shows the reader's error", () =>
+    inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
       await typeAtWaits(page, START_UP);
       const before = await storedBook(page);
@@ -130,14 +125,10 @@ describe("the book", () => {
       assert.deepEqual(await storedBook(page), before);
       assert.equal(await page.evaluate(() => tesorivo.phase), "running");
       assert.equal(await page.$eval("#screen", (canvas) => canvas.toDataURL()), picture);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 
-  test("importing a valid file replaces the book and starts the program again on it", async () => {
-    const context = await freshContext();
-    try {
+  test("importing a valid file replaces the book and starts the program again on it", () =>
+    inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
       await typeAtWaits(page, START_UP);
       // A book the native program wrote: the sample with one account more.
@@ -152,16 +143,12 @@ describe("the book", () => {
       assert.match(await messageText(page), /importato/);
       await typeAtWaits(page, START_UP);
       assert.equal(await canvasMatches(page, headlessScreen(drive, START_UP)), "");
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 });
 
 describe("the page", () => {
-  test("a second tab of the site waits for the first to close and says why", async () => {
-    const context = await freshContext();
-    try {
+  test("a second tab of the site waits for the first to close and says why", () =>
+    inFreshProfile(async (context) => {
       const first = await openPage(context, site.url);
       const second = await context.newPage();
       await second.goto(site.url);
@@ -170,14 +157,10 @@ describe("the page", () => {
       await first.close();
       await second.waitForFunction(() => tesorivo.phase === "running");
       await untilKeyWait(second);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 
-  test("the program's end shows its last screen and offers to start again", async () => {
-    const context = await freshContext();
-    try {
+  test("the program's end shows its last screen and offers to start again", () =>
+    inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
       await typeAtWaits(page, [...START_UP, "{ESC}"]);
       await page.keyboard.type("S");
@@ -187,21 +170,14 @@ describe("the page", () => {
       await page.click("#restart");
       await page.waitForFunction(() => tesorivo.phase === "running" && tesorivo.runs === 2);
       await untilKeyWait(page);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 
-  test("the self-contained page runs from disk with working storage", async () => {
-    const context = await freshContext();
-    try {
+  test("the self-contained page runs from disk with working storage", () =>
+    inFreshProfile(async (context) => {
       const page = await openPage(context, pathToFileURL(join(WEB_DIR, "tesorivo.html")).href);
       await typeAtWaits(page, START_UP);
       assert.equal(await messageText(page), "");
       assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK));
       assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), START_UP)), "");
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 });
