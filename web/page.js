@@ -47,6 +47,7 @@
     phase: "loading", // loading, busy, running, ended
     exitStatus: null,
     runs: 0,
+    beeps: 0,
     presents: 0,
     presentTimes: [], // the last frames' performance.now(), newest last
     waiting: null, // "key", "pause" or "report": the program waits and has taken every key given
@@ -79,6 +80,7 @@
   let audio = null;
   let beepEnds = 0;
   function beep() {
+    state.beeps++;
     try {
       if (!audio) audio = new AudioContext();
       if (audio.state === "suspended") audio.resume();
@@ -344,8 +346,24 @@
     toggleFullscreen();
     focusKeyboard();
   });
+  // The screen at 1x as the window saves it: without the cursor, blinking cells shown.
+  function savePicture() {
+    let source = canvas;
+    const sizeAt = module._malloc(8);
+    const at = module._tesorivo_picture(sizeAt);
+    if (at) {
+      const [width, height] = module.HEAP32.subarray(sizeAt >> 2, (sizeAt >> 2) + 2);
+      source = document.createElement("canvas");
+      source.width = width;
+      source.height = height;
+      const pixels = new Uint8ClampedArray(module.HEAPU8.slice(at, at + width * height * 4).buffer);
+      source.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+    }
+    module._free(sizeAt);
+    source.toBlob((blob) => blob && download(blob, `tesorivo-${stamp()}.png`), "image/png");
+  }
   buttons.picture.addEventListener("click", () => {
-    canvas.toBlob((blob) => blob && download(blob, `tesorivo-${stamp()}.png`), "image/png");
+    if (module) savePicture();
     focusKeyboard();
   });
   buttons.exportBook.addEventListener("click", () => {

@@ -11,6 +11,7 @@ import {
   SAMPLE_BOOK,
   START_UP,
   WEB_DIR,
+  canvasDifference,
   canvasMatches,
   headlessScreen,
   makeDrive,
@@ -46,12 +47,14 @@ async function inFreshProfile(use) {
   }
 }
 
-async function untilDownloaded(folder, name) {
+// The bytes of the first download whose name matches.
+async function untilDownloaded(folder, pattern) {
   for (let i = 0; i < 200; i++) {
-    if (readdirSync(folder).includes(name)) return readFileSync(join(folder, name));
+    const name = readdirSync(folder).find((file) => pattern.test(file));
+    if (name) return readFileSync(join(folder, name));
     await new Promise((done) => setTimeout(done, 25));
   }
-  throw new Error(`${name} was not downloaded`);
+  throw new Error(`nothing like ${pattern} was downloaded`);
 }
 
 async function messageText(page) {
@@ -102,10 +105,14 @@ describe("the book", () => {
       await page.reload();
       await page.waitForFunction(() => tesorivo.phase === "running");
       await typeAtWaits(page, START_UP);
-      assert.equal(await canvasMatches(page, headlessScreen(drive, START_UP)), "");
+      const mainScreen = headlessScreen(drive, START_UP);
+      assert.equal(await canvasMatches(page, mainScreen), "");
 
       await page.click("#export");
-      assert.deepEqual(await untilDownloaded(context.downloads, "QUIRVAL.NLS"), stored);
+      assert.deepEqual(await untilDownloaded(context.downloads, /^QUIRVAL\.NLS$/), stored);
+      await page.click("#picture");
+      const picture = await untilDownloaded(context.downloads, /^tesorivo-.*\.png$/);
+      assert.equal(await canvasDifference(page, mainScreen, picture), "", "the saved picture");
       assert.deepEqual(page.problems, []);
     }));
 
@@ -159,17 +166,61 @@ describe("the page", () => {
       await untilKeyWait(second);
     }));
 
-  test("the program's end shows its last screen and offers to start again", () =>
+  test("the program's end (the exit question, *Break*) shows its last screen and offers to start again", () =>
     inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
-      await typeAtWaits(page, [...START_UP, "{ESC}"]);
-      await page.keyboard.type("S");
-      await page.waitForFunction(() => tesorivo.phase === "ended");
-      assert.equal(await page.evaluate(() => tesorivo.exitStatus), 0);
-      assert.equal(await page.$eval("#restart", (button) => button.hidden), false);
-      await page.click("#restart");
-      await page.waitForFunction(() => tesorivo.phase === "running" && tesorivo.runs === 2);
+      const ends = [
+        { how: "the exit question", keys: [...START_UP, "{ESC}"], last: () => page.keyboard.type("S"), status: 0 },
+        {
+          how: "Ctrl+C at a prompt",
+          keys: ["x"],
+          last: async () => {
+            await page.keyboard.down("Control");
+            await page.keyboard.press("KeyC");
+            await page.keyboard.up("Control");
+          },
+          status: 1,
+        },
+      ];
+      for (const [run, end] of ends.entries()) {
+        await typeAtWaits(page, end.keys);
+        await end.last();
+        await page.waitForFunction(() => tesorivo.phase === "ended");
+        assert.equal(await page.evaluate(() => tesorivo.exitStatus), end.status, end.how);
+        assert.match(await messageText(page), /Ricomincia/, end.how);
+        assert.equal(await page.$eval("#restart", (button) => button.hidden), false, end.how);
+        await page.click("#restart");
+        await page.waitForFunction((runs) => tesorivo.phase === "running" && tesorivo.runs === runs, {}, run + 2);
+      }
       await untilKeyWait(page);
+    }));
+
+  test("the keys the program uses are kept from the browser, the others are not; the bell beeps", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, ["x"]);
+      await page.evaluate(() => {
+        window.kept = [];
+        window.addEventListener("keydown", (event) => window.kept.push([event.key, event.defaultPrevented]));
+      });
+      for (const key of ["ArrowUp", "F1", "F5", "F10", "Tab", "Backspace", "Home", "F12"]) await page.keyboard.press(key);
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyR");
+      await page.keyboard.up("Control");
+      const kept = Object.fromEntries(await page.evaluate(() => window.kept.filter(([key]) => key !== "Control")));
+      assert.deepEqual(kept, {
+        ArrowUp: true,
+        F1: true,
+        F5: true,
+        F10: true,
+        Tab: true,
+        Backspace: true,
+        Home: true,
+        F12: false,
+        r: true,
+      });
+      // Up in the line editor is the PC's beep.
+      assert.ok((await page.evaluate(() => tesorivo.beeps)) >= 1);
     }));
 
   test("the self-contained page runs from disk with working storage", () =>

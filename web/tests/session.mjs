@@ -100,19 +100,23 @@ export async function typeAtWaits(page, groups) {
   await untilKeyWait(page);
 }
 
-// "" when the canvas holds exactly the PNG's pixels at 1x, else what differs.
-export function canvasDifference(page, png) {
-  return page.evaluate(async (base64) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${base64}`;
-    await image.decode();
-    const scratch = document.createElement("canvas");
-    scratch.width = image.width;
-    scratch.height = image.height;
-    const drawn = scratch.getContext("2d");
-    drawn.drawImage(image, 0, 0);
-    const want = drawn.getImageData(0, 0, image.width, image.height).data;
-    const screen = document.getElementById("screen");
+// "" when the canvas (or the picture `other`, PNG bytes) holds exactly the PNG's pixels at 1x, else
+// what differs.
+export function canvasDifference(page, png, other = null) {
+  return page.evaluate(async (base64, otherBase64) => {
+    async function decoded(bytes) {
+      const image = new Image();
+      image.src = `data:image/png;base64,${bytes}`;
+      await image.decode();
+      const scratch = document.createElement("canvas");
+      scratch.width = image.width;
+      scratch.height = image.height;
+      scratch.getContext("2d").drawImage(image, 0, 0);
+      return scratch;
+    }
+    const image = await decoded(base64);
+    const want = image.getContext("2d").getImageData(0, 0, image.width, image.height).data;
+    const screen = otherBase64 ? await decoded(otherBase64) : document.getElementById("screen");
     if (screen.width !== image.width || screen.height !== image.height)
       return `the canvas is ${screen.width}x${screen.height}, the picture ${image.width}x${image.height}`;
     const got = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
@@ -126,7 +130,7 @@ export function canvasDifference(page, png) {
     }
     if (!differing) return "";
     return `${differing} bytes differ, the first at pixel (${first % image.width}, ${Math.floor(first / image.width)})`;
-  }, png.toString("base64"));
+  }, png.toString("base64"), other && other.toString("base64"));
 }
 
 // The canvas equals the PNG within a few blinks of the cursor (which the PNG never shows).

@@ -21,6 +21,11 @@ std::uint32_t rgba(std::uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
+const std::array<std::uint32_t, 16>& colours() {
+  static const std::array<std::uint32_t, 16> inRgba = displayColours(rgba);
+  return inRgba;
+}
+
 }  // namespace
 
 // The page's side of the device (web/page.js gives Module.page).
@@ -79,12 +84,13 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
   handBack(0);
 }
 
-void BrowserDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
-  const ShownFrame state = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, millis())));
+// A still frame (the last one of a run) shows the blinking cells, as nothing will blink it again.
+void BrowserDevice::draw(const ScreenMemory& screen, const DisplayHints& hints, bool still) {
+  ShownFrame state = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, millis())));
+  if (still) state.blinkHidden = false;
   renderFrame(screen, frame_, state.blinkHidden);
   if (frame_.width <= 0 || frame_.height <= 0) return;
-  static const std::array<std::uint32_t, 16> colours = displayColours(rgba);
-  paintFrame(frame_, screen, state, colours, pixels_.data(), frame_.width);
+  paintFrame(frame_, screen, state, colours(), pixels_.data(), frame_.width);
   tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
   shown_ = state;
 }
@@ -98,7 +104,17 @@ void BrowserDevice::bell() { tesorivo_page_bell(); }
 
 void BrowserDevice::finish(const ScreenMemory& screen) {
   shown_ = ShownFrame{};
-  draw(screen, DisplayHints{});
+  draw(screen, DisplayHints{}, true);
+}
+
+const std::uint32_t* BrowserDevice::picture(int& width, int& height) {
+  if (screen_ == nullptr) return nullptr;
+  renderFrame(*screen_, pictureFrame_);
+  picturePixels_.resize(pictureFrame_.pixels.size());
+  paintFrame(pictureFrame_, *screen_, ShownFrame{}, colours(), picturePixels_.data(), pictureFrame_.width);
+  width = pictureFrame_.width;
+  height = pictureFrame_.height;
+  return picturePixels_.data();
 }
 
 BrowserKeyPress::Action BrowserDevice::keyDown(const BrowserKeyEvent& event) {

@@ -28,10 +28,13 @@ class BrowserDevice final : public Device {
   BrowserKeyPress::Action keyDown(const BrowserKeyEvent& event);
   void text(std::string_view utf8);
   void requestStop();
+  // The screen as the window saves it (no cursor, blinking cells shown), RGBA at 1x: its pixels,
+  // or nullptr before the first frame.
+  const std::uint32_t* picture(int& width, int& height);
 
  private:
   double millis() const;
-  void draw(const ScreenMemory& screen, const DisplayHints& hints);
+  void draw(const ScreenMemory& screen, const DisplayHints& hints, bool still = false);
   void handBack(double forMillis);
   void throwIfStopped() const;
 
@@ -46,6 +49,8 @@ class BrowserDevice final : public Device {
   ShownFrame shown_;
   IndexedFrame frame_;
   std::vector<std::uint32_t> pixels_;
+  IndexedFrame pictureFrame_;
+  std::vector<std::uint32_t> picturePixels_;
 };
 
 }  // namespace tesorivo

@@ -151,6 +151,12 @@ EMSCRIPTEN_KEEPALIVE void tesorivo_stop() {
   if (device != nullptr) device->requestStop();
 }
 
+// The running program's screen as the window saves it, RGBA, its size in size[0..1]; nullptr when no
+// program runs (the canvas then holds the last screen, drawn without the cursor).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tesorivo_picture(int* size) {
+  return device != nullptr ? device->picture(size[0], size[1]) : nullptr;
+}
+
 // Reads an account file as the program would: the empty text, or the reader's error and where.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size, const char* name) {
   auto book = std::make_unique<AccountBook>();
