@@ -195,6 +195,19 @@ describe("the page", () => {
       await untilKeyWait(page);
     }));
 
+  test("text composed by a dead key or an input method types once", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, ["x"]);
+      const cdp = await page.createCDPSession();
+      // As a dead key then a digit would: a composition that the commit replaces.
+      await cdp.send("Input.imeSetComposition", { text: "^", selectionStart: 1, selectionEnd: 1 });
+      await cdp.send("Input.insertText", { text: "12" });
+      await cdp.detach();
+      await untilKeyWait(page);
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), ["x", "12"])), "");
+    }));
+
   test("the keys the program uses are kept from the browser, the others are not; the bell beeps", () =>
     inFreshProfile(async (context) => {
       const page = await openPage(context, site.url);
