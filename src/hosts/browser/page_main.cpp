@@ -107,7 +107,8 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
     if (tesorivo_store_load(kStoreMount) != 0) reply = "store";
     stored = true;
   }
-  if (const char* error = seedDrive()) reply = error;
+  // Without the storage the seed fails at its sync too; the page says the storage is the cause.
+  if (const char* error = seedDrive(); error != nullptr && reply.empty()) reply = error;
   return reply.c_str();
 }
 
