@@ -60,4 +60,42 @@ KeyText altCharacterKey(char character) {
   return {};
 }
 
+KeyText pressedKeyText(PressedKey key, PressModifiers modifiers) {
+  switch (key.kind) {
+    case PressedKey::Pc:
+      return pcKeyText(key.pc, {modifiers.shift, modifiers.ctrl, modifiers.alt});
+    case PressedKey::Enter:
+      return key::character(modifiers.ctrl ? 10 : key::kEnter);
+    case PressedKey::Escape:
+      return key::character(key::kEsc);
+    case PressedKey::Backspace:
+      if (modifiers.alt) return key::extended(14);
+      return key::character(modifiers.ctrl ? 127 : key::kBackspace);
+    case PressedKey::Character:
+      break;
+  }
+  const char c = key.character;
+  if (modifiers.ctrl && !modifiers.alt) {
+    if (c >= 'a' && c <= 'z') return key::character(static_cast<std::uint8_t>(c - 'a' + 1));
+    switch (c) {
+      case '[':
+        return key::character(27);
+      case '\\':
+        return key::character(28);
+      case ']':
+        return key::character(29);
+      case '6':
+        return key::character(30);
+      case '-':
+        return key::character(31);
+      case '2':
+        return key::extended(3);  // Ctrl+@, the NUL key
+      default:
+        return {};
+    }
+  }
+  if (modifiers.leftAlt && !modifiers.ctrl) return altCharacterKey(c);
+  return {};
+}
+
 }  // namespace tesorivo

@@ -45,4 +45,25 @@ KeyText pcKeyText(PcKey key, KeyModifiers modifiers);
 // The empty text for any other character.
 KeyText altCharacterKey(char character);
 
+// A key press as every host names it before the PC turns it into a key text: a PcKey, Enter, Esc,
+// Backspace, or a key that types a character, named by the unshifted ASCII character on it ('a' to
+// 'z', '0' to '9', '[', '\\', ']', '-').
+struct PressedKey {
+  enum Kind { Pc, Enter, Escape, Backspace, Character } kind = Character;
+  PcKey pc = PcKey::Tab;  // for Pc
+  char character = 0;     // for Character
+};
+
+struct PressModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;      // any Alt that is not AltGr
+  bool leftAlt = false;  // the Alt that makes Alt+letter (right Alt is AltGr on most layouts)
+};
+
+// The key text of a press, as the window and the page give it. The empty text for a key that types a
+// character (its character comes as the host's text input, so the layout decides it) and for one
+// that means nothing to the PC.
+KeyText pressedKeyText(PressedKey key, PressModifiers modifiers);
+
 }  // namespace tesorivo

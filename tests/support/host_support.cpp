@@ -19,6 +19,12 @@ extern char** environ;
 
 namespace tesorivo::test {
 
+std::string keyCodes(const std::string& key) {
+  std::string out;
+  for (unsigned char c : key) out += std::to_string(c) + " ";
+  return out;
+}
+
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------------------

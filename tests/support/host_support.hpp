@@ -11,6 +11,9 @@
 
 namespace tesorivo::test {
 
+// A key text's bytes as numbers ("0 72 " for Up), for failure messages.
+std::string keyCodes(const std::string& key);
+
 // ---------------------------------------------------------------------------------------------
 // The executable
 

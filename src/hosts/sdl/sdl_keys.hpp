@@ -1,8 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include <string_view>
-
+#include "hosts/text_keys.hpp"
 #include "machine/keyboard.hpp"
 
 namespace tesorivo {
@@ -16,9 +15,5 @@ struct SdlKeyPress {
 };
 
 SdlKeyPress mapSdlKeyDown(SDL_Keycode sym, Uint16 modifiers);
-
-// The characters of one SDL text input event as CP850 key texts. Characters CP850 lacks are dropped,
-// and so are those that would arrive as control codes. Returns how many keys were pushed.
-int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys);
 
 }  // namespace tesorivo

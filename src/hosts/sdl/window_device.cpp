@@ -17,7 +17,6 @@ namespace tesorivo {
 namespace {
 
 constexpr const char* kTitle = "Tesorivo";
-constexpr std::uint64_t kBlinkMillis = 250;        // half a blink period: about two blinks a second
 constexpr std::uint64_t kWaitPresentGap = 16;      // at most about 60 frames a second
 constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while the program works
 constexpr std::uint64_t kTitleMillis = 4000;
@@ -128,40 +127,8 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
 
 Ticks WindowDevice::now() { return ticksAtMillis(millis()); }
 
-WindowDevice::Shown WindowDevice::wanted(const ScreenMemory& screen, const DisplayHints& hints,
-                                         std::uint64_t at) {
-  if (blinkScanGeneration_ != screen.generation()) {
-    blinkScanGeneration_ = screen.generation();
-    hasBlinking_ = false;
-    if (!screen.isGraphics()) {
-      for (int row = 1; row <= screen.rows() && !hasBlinking_; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-          if (screen.cell(row, column).colour >= 16) {
-            hasBlinking_ = true;
-            break;
-          }
-        }
-      }
-    }
-  }
-  const bool secondHalf = (at / kBlinkMillis) % 2 == 1;
-  Shown state;
-  state.generation = screen.generation();
-  state.blinkHidden = hasBlinking_ && secondHalf;
-  state.cursorOn = hints.editing && !secondHalf;
-  if (state.cursorOn) {
-    state.cursorRow = std::clamp(hints.cursorRow, 1, screen.rows());
-    state.cursorColumn = std::clamp(hints.cursorColumn, 1, kColumns);
-  }
-  return state;
-}
-
 bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at) {
-  if (windowDirty_) return true;
-  const Shown state = wanted(screen, hints, at);
-  return state.generation != shown_.generation || state.blinkHidden != shown_.blinkHidden ||
-         state.cursorOn != shown_.cursorOn || state.cursorRow != shown_.cursorRow ||
-         state.cursorColumn != shown_.cursorColumn;
+  return windowDirty_ || clock_.wanted(screen, hints, at) != shown_;
 }
 
 void WindowDevice::handle(const SDL_Event& event) {
@@ -174,7 +141,7 @@ void WindowDevice::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       dropTextures();
-      shown_ = Shown{};
+      shown_ = ShownFrame{};
       windowDirty_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -235,8 +202,8 @@ int WindowDevice::waitTimeout(std::int64_t untilMillis) {
   auto consider = [&](std::int64_t when) { timeout = std::min(timeout, std::max<std::int64_t>(0, when)); };
   if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(at));
   if (screen_ == nullptr) return static_cast<int>(timeout);
-  wanted(*screen_, hints_, at);
-  if (hasBlinking_ || hints_.editing) {
+  clock_.wanted(*screen_, hints_, at);
+  if (clock_.animated(hints_)) {
     consider(static_cast<std::int64_t>(kBlinkMillis - at % kBlinkMillis));
   }
   if (stale(*screen_, hints_, at)) {
@@ -289,26 +256,7 @@ void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& 
   draw(screen, hints);
 }
 
-void WindowDevice::drawCursor(std::uint32_t* pixels, int pitchPixels, const ScreenMemory& screen,
-                              const Shown& state) {
-  const int cellHeight = frame_.height / screen.rows();
-  // The PC's underline cursor: two scan lines near the bottom of the cell, in the cell's colour.
-  const int firstLine = cellHeight >= 16 ? 13 : 6;
-  const Cell& cell = screen.cell(state.cursorRow, state.cursorColumn);
-  int colour = cell.colour & 15;
-  if (colour == 0 && state.cursorColumn > 1)
-    colour = screen.cell(state.cursorRow, state.cursorColumn - 1).colour & 15;
-  if (colour == 0) colour = 7;
-  const std::uint32_t argb = opaque(kPalette[static_cast<std::size_t>(colour)]);
-  const int x0 = (state.cursorColumn - 1) * 8;
-  for (int line = firstLine; line < firstLine + 2 && line < cellHeight; ++line) {
-    std::uint32_t* out =
-        pixels + static_cast<std::ptrdiff_t>((state.cursorRow - 1) * cellHeight + line) * pitchPixels;
-    std::fill(out + x0, out + x0 + 8, argb);
-  }
-}
-
-bool WindowDevice::updateFrameTexture(const ScreenMemory& screen, const Shown& state) {
+bool WindowDevice::updateFrameTexture(const ScreenMemory& screen, const ShownFrame& state) {
   renderFrame(screen, frame_, state.blinkHidden);
   if (frame_.width <= 0 || frame_.height <= 0) return false;
   if (frameTexture_ == nullptr || frameTextureWidth_ != frame_.width ||
@@ -323,16 +271,8 @@ bool WindowDevice::updateFrameTexture(const ScreenMemory& screen, const Shown& s
   void* raw = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(frameTexture_, nullptr, &raw, &pitch) != 0) return false;
-  auto* pixels = static_cast<std::uint32_t*>(raw);
-  const int pitchPixels = pitch / 4;
-  std::uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = opaque(kPalette[static_cast<std::size_t>(i)]);
-  const std::uint8_t* in = frame_.pixels.data();
-  for (int y = 0; y < frame_.height; ++y) {
-    std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
-    for (int x = 0; x < frame_.width; ++x) out[x] = colours[*in++ & 15];
-  }
-  if (state.cursorOn) drawCursor(pixels, pitchPixels, screen, state);
+  static const std::array<std::uint32_t, 16> colours = displayColours(opaque);
+  paintFrame(frame_, screen, state, colours, static_cast<std::uint32_t*>(raw), pitch / 4);
   SDL_UnlockTexture(frameTexture_);
   return true;
 }
@@ -341,12 +281,8 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   const std::uint64_t at = millis();
   // Counted even when it fails below, so a failing renderer is retried at the frame rate, not in a spin.
   lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
-  const Shown state = wanted(screen, hints, at);
-  const bool contentChanged = state.generation != shown_.generation ||
-                              state.blinkHidden != shown_.blinkHidden || state.cursorOn != shown_.cursorOn ||
-                              state.cursorRow != shown_.cursorRow ||
-                              state.cursorColumn != shown_.cursorColumn || frameTexture_ == nullptr;
-  if (contentChanged) {
+  const ShownFrame state = clock_.wanted(screen, hints, at);
+  if (state != shown_ || frameTexture_ == nullptr) {
     if (!updateFrameTexture(screen, state)) return;
     shown_ = state;
   }

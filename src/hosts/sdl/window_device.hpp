@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/devices.hpp"
+#include "hosts/shown_frame.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
 
@@ -41,23 +42,13 @@ class WindowDevice final : public Device {
   void finish(const ScreenMemory& screen) override;
 
  private:
-  struct Shown {
-    std::uint64_t generation = ~std::uint64_t{0};
-    bool blinkHidden = false;
-    bool cursorOn = false;
-    int cursorRow = 0;
-    int cursorColumn = 0;
-  };
-
   std::uint64_t millis() const { return SDL_GetTicks64() - startMillis_; }
-  Shown wanted(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
   bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
   void handle(const SDL_Event& event);
   void drain();
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t minimumGap);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
-  bool updateFrameTexture(const ScreenMemory& screen, const Shown& state);
-  void drawCursor(std::uint32_t* pixels, int pitchPixels, const ScreenMemory& screen, const Shown& state);
+  bool updateFrameTexture(const ScreenMemory& screen, const ShownFrame& state);
   int waitTimeout(std::int64_t untilMillis);
   void saveScreenshot();
   void toggleFullscreen();
@@ -85,9 +76,8 @@ class WindowDevice final : public Device {
   std::uint64_t startMillis_ = 0;
   std::uint64_t lastPresentMillis_ = 0;
   bool windowDirty_ = true;
-  Shown shown_;
-  std::uint64_t blinkScanGeneration_ = ~std::uint64_t{0};
-  bool hasBlinking_ = false;
+  ShownFrame shown_;
+  ShownFrameClock clock_;
   std::uint64_t titleResetMillis_ = 0;  // 0: the title is the plain one
 
   bool audioTried_ = false;

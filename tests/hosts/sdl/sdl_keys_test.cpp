@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/sdl/window_device.hpp"
+#include "support/host_support.hpp"
 
 namespace tesorivo {
 namespace {
@@ -16,12 +17,6 @@ struct PressCase {
   Uint16 modifiers;
   KeyText expected;
 };
-
-std::string shown(const KeyText& key) {
-  std::string out;
-  for (unsigned char c : key) out += std::to_string(c) + " ";
-  return out;
-}
 
 TEST(SdlKeys, KeysWithoutCharacterGiveCodeZeroAndThePcScanCode) {
   const std::vector<PressCase> cases = {
@@ -50,7 +45,7 @@ TEST(SdlKeys, KeysWithoutCharacterGiveCodeZeroAndThePcScanCode) {
   for (const PressCase& c : cases) {
     const SdlKeyPress press = mapSdlKeyDown(c.sym, c.modifiers);
     EXPECT_EQ(press.action, SdlKeyPress::PushKey) << c.what;
-    EXPECT_EQ(shown(press.key), shown(c.expected)) << c.what;
+    EXPECT_EQ(test::keyCodes(press.key), test::keyCodes(c.expected)) << c.what;
     EXPECT_FALSE(press.swallowText) << c.what;
   }
 }
@@ -72,7 +67,7 @@ TEST(SdlKeys, EnterEscBackspaceTabAndCtrlLettersComeFromTheKeyPress) {
   for (const PressCase& c : cases) {
     const SdlKeyPress press = mapSdlKeyDown(c.sym, c.modifiers);
     EXPECT_EQ(press.action, SdlKeyPress::PushKey) << c.what << " " << c.sym;
-    EXPECT_EQ(shown(press.key), shown(c.expected)) << c.what << " " << c.sym;
+    EXPECT_EQ(test::keyCodes(press.key), test::keyCodes(c.expected)) << c.what << " " << c.sym;
   }
 }
 
@@ -103,10 +98,10 @@ TEST(SdlKeys, HostKeysNeverReachTheProgram) {
 TEST(SdlKeys, AltLetterIsThePcAltKeyAndDropsItsText) {
   const SdlKeyPress altX = mapSdlKeyDown(SDLK_x, KMOD_LALT);
   EXPECT_EQ(altX.action, SdlKeyPress::PushKey);
-  EXPECT_EQ(shown(altX.key), shown(key::extended(45)));
+  EXPECT_EQ(test::keyCodes(altX.key), test::keyCodes(key::extended(45)));
   EXPECT_TRUE(altX.swallowText);
-  EXPECT_EQ(shown(mapSdlKeyDown(SDLK_1, KMOD_LALT).key), shown(key::extended(120)));
-  EXPECT_EQ(shown(mapSdlKeyDown(SDLK_F4, KMOD_LALT).key), shown(key::extended(107)));
+  EXPECT_EQ(test::keyCodes(mapSdlKeyDown(SDLK_1, KMOD_LALT).key), test::keyCodes(key::extended(120)));
+  EXPECT_EQ(test::keyCodes(mapSdlKeyDown(SDLK_F4, KMOD_LALT).key), test::keyCodes(key::extended(107)));
 }
 
 std::vector<int> typed(std::string_view utf8Text) {

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/host_support.hpp"
+
 namespace tesorivo {
 namespace {
-
-std::string shown(const KeyText& key) {
-  std::string out;
-  for (unsigned char c : key) out += std::to_string(c) + " ";
-  return out;
-}
 
 // Every key in the bytes, taken as all there is (as once the lone-Esc wait is over).
 std::vector<std::string> keysOf(std::string_view bytes) {
@@ -22,7 +18,7 @@ std::vector<std::string> keysOf(std::string_view bytes) {
     EXPECT_NE(step.status, InputStep::NeedMore);
     EXPECT_GT(step.consumed, 0u);
     if (step.consumed == 0) break;
-    if (step.status == InputStep::Key) keys.push_back(shown(step.key));
+    if (step.status == InputStep::Key) keys.push_back(test::keyCodes(step.key));
     bytes.remove_prefix(step.consumed);
   }
   return keys;
@@ -76,27 +72,28 @@ TEST(TerminalInput, EscapeSequencesOfTheCommonTerminalsGiveTheWindowsKeyTexts) {
     const InputStep step = decodeTerminalInput(c.bytes, false);
     EXPECT_EQ(step.status, InputStep::Key) << c.terminal << " " << c.bytes.substr(1);
     EXPECT_EQ(step.consumed, c.bytes.size()) << c.terminal << " " << c.bytes.substr(1);
-    EXPECT_EQ(shown(step.key), shown(c.expected)) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(test::keyCodes(step.key), test::keyCodes(c.expected)) << c.terminal << " " << c.bytes.substr(1);
   }
 }
 
 TEST(TerminalInput, SingleBytesAreThePcCharacterKeys) {
-  EXPECT_EQ(keysOf("\r"), std::vector<std::string>{shown(key::character(13))});
-  EXPECT_EQ(keysOf("\x7f"), std::vector<std::string>{shown(key::character(8))});  // Backspace as DEL
-  EXPECT_EQ(keysOf("\x08"), std::vector<std::string>{shown(key::character(8))});
-  EXPECT_EQ(keysOf("\t"), std::vector<std::string>{shown(key::character(9))});
-  EXPECT_EQ(keysOf("\x03"), std::vector<std::string>{shown(key::character(3))});   // Ctrl+C
-  EXPECT_EQ(keysOf("\x1a"), std::vector<std::string>{shown(key::character(26))});  // Ctrl+Z
-  EXPECT_EQ(keysOf(std::string("\0", 1)), std::vector<std::string>{shown(key::extended(3))});
-  EXPECT_EQ(keysOf("s1"), (std::vector<std::string>{shown(key::character('s')), shown(key::character('1'))}));
+  EXPECT_EQ(keysOf("\r"), std::vector<std::string>{test::keyCodes(key::character(13))});
+  EXPECT_EQ(keysOf("\x7f"), std::vector<std::string>{test::keyCodes(key::character(8))});  // Backspace as DEL
+  EXPECT_EQ(keysOf("\x08"), std::vector<std::string>{test::keyCodes(key::character(8))});
+  EXPECT_EQ(keysOf("\t"), std::vector<std::string>{test::keyCodes(key::character(9))});
+  EXPECT_EQ(keysOf("\x03"), std::vector<std::string>{test::keyCodes(key::character(3))});   // Ctrl+C
+  EXPECT_EQ(keysOf("\x1a"), std::vector<std::string>{test::keyCodes(key::character(26))});  // Ctrl+Z
+  EXPECT_EQ(keysOf(std::string("\0", 1)), std::vector<std::string>{test::keyCodes(key::extended(3))});
+  EXPECT_EQ(keysOf("s1"), (std::vector<std::string>{test::keyCodes(key::character('s')),
+                                                    test::keyCodes(key::character('1'))}));
 }
 
 TEST(TerminalInput, Utf8BecomesCp850AndLatin1BytesAreUnderstoodToo) {
-  EXPECT_EQ(keysOf("à"), std::vector<std::string>{shown(key::character(133))});
-  EXPECT_EQ(keysOf("ù"), std::vector<std::string>{shown(key::character(151))});
+  EXPECT_EQ(keysOf("à"), std::vector<std::string>{test::keyCodes(key::character(133))});
+  EXPECT_EQ(keysOf("ù"), std::vector<std::string>{test::keyCodes(key::character(151))});
   EXPECT_TRUE(keysOf("€").empty());  // not in CP850: no key
-  EXPECT_EQ(keysOf("\xe0x"),
-            (std::vector<std::string>{shown(key::character(133)), shown(key::character('x'))}));
+  EXPECT_EQ(keysOf("\xe0x"), (std::vector<std::string>{test::keyCodes(key::character(133)),
+                                                       test::keyCodes(key::character('x'))}));
   // Half a character waits for the rest.
   EXPECT_EQ(decodeTerminalInput("\xc3", false).status, InputStep::NeedMore);
   EXPECT_EQ(decodeTerminalInput("\xe2\x82", false).status, InputStep::NeedMore);
@@ -110,16 +107,16 @@ TEST(TerminalInput, AnEscNothingFollowsIsTheEscKey) {
   const InputStep lone = decodeTerminalInput("\x1b", true);
   EXPECT_EQ(lone.status, InputStep::Key);
   EXPECT_EQ(lone.consumed, 1u);
-  EXPECT_EQ(shown(lone.key), shown(key::character(27)));
+  EXPECT_EQ(test::keyCodes(lone.key), test::keyCodes(key::character(27)));
   // Esc and then "[" typed slowly: two keys.
-  EXPECT_EQ(keysOf("\x1b["),
-            (std::vector<std::string>{shown(key::character(27)), shown(key::character('['))}));
+  EXPECT_EQ(keysOf("\x1b["), (std::vector<std::string>{test::keyCodes(key::character(27)),
+                                                       test::keyCodes(key::character('['))}));
   // Esc pressed twice.
-  EXPECT_EQ(keysOf("\x1b\x1b"),
-            (std::vector<std::string>{shown(key::character(27)), shown(key::character(27))}));
+  EXPECT_EQ(keysOf("\x1b\x1b"), (std::vector<std::string>{test::keyCodes(key::character(27)),
+                                                          test::keyCodes(key::character(27))}));
   // Esc followed at once by a sequence: the first Esc stands alone.
-  EXPECT_EQ(keysOf("\x1b\x1b[A"),
-            (std::vector<std::string>{shown(key::character(27)), shown(key::extended(72))}));
+  EXPECT_EQ(keysOf("\x1b\x1b[A"), (std::vector<std::string>{test::keyCodes(key::character(27)),
+                                                            test::keyCodes(key::extended(72))}));
 }
 
 TEST(TerminalInput, LoneEscWaitsAboutFiftyMilliseconds) {
@@ -130,17 +127,17 @@ TEST(TerminalInput, LoneEscWaitsAboutFiftyMilliseconds) {
 }
 
 TEST(TerminalInput, MetaSendsEscapeForAltLetters) {
-  EXPECT_EQ(keysOf("\x1bx"), std::vector<std::string>{shown(key::extended(45))});
-  EXPECT_EQ(keysOf("\x1bS"), std::vector<std::string>{shown(key::extended(31))});
+  EXPECT_EQ(keysOf("\x1bx"), std::vector<std::string>{test::keyCodes(key::extended(45))});
+  EXPECT_EQ(keysOf("\x1bS"), std::vector<std::string>{test::keyCodes(key::extended(31))});
 }
 
 TEST(TerminalInput, UnknownSequencesAreSkippedWholeAndWhatFollowsStillCounts) {
-  EXPECT_EQ(keysOf("\x1b[200~ab\x1b[201~"),
-            (std::vector<std::string>{shown(key::character('a')), shown(key::character('b'))}));
-  EXPECT_EQ(keysOf("\x1b[?1;2cq"), std::vector<std::string>{shown(key::character('q'))});
+  EXPECT_EQ(keysOf("\x1b[200~ab\x1b[201~"), (std::vector<std::string>{test::keyCodes(key::character('a')),
+                                                                      test::keyCodes(key::character('b'))}));
+  EXPECT_EQ(keysOf("\x1b[?1;2cq"), std::vector<std::string>{test::keyCodes(key::character('q'))});
   EXPECT_EQ(keysOf("\x1b[99~"), std::vector<std::string>{});
   EXPECT_EQ(keysOf("\x1b[24;80R"), std::vector<std::string>{});  // a cursor report, not F3
-  EXPECT_EQ(keysOf("\x1bOzk"), std::vector<std::string>{shown(key::character('k'))});
+  EXPECT_EQ(keysOf("\x1bOzk"), std::vector<std::string>{test::keyCodes(key::character('k'))});
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "hosts/browser/browser_device.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hosts/host_clock.hpp"
+#include "hosts/text_keys.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+// While the program works it hands the page back this often, so the browser shows its progress
+// (about 30 frames a second) and hears the keys (Esc ends a chart).
+constexpr double kWorkHandBackMillis = 33;
+
+// ImageData's bytes are red, green, blue, alpha: on little-endian wasm, 0xAABBGGRR.
+std::uint32_t rgba(std::uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+const std::array<std::uint32_t, 16>& colours() {
+  static const std::array<std::uint32_t, 16> inRgba = displayColours(rgba);
+  return inRgba;
+}
+
+}  // namespace
+
+// The page's side of the device (web/page.js gives Module.page).
+EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height),
+      { Module.page.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
+EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
+EM_JS(void, tesorivo_page_waiting, (int kind), { Module.page.waiting(kind); });
+EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
+
+BrowserDevice::BrowserDevice() : startMillis_(emscripten_get_now()) {
+  frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
+  pixels_.resize(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
+}
+
+double BrowserDevice::millis() const { return emscripten_get_now() - startMillis_; }
+
+Ticks BrowserDevice::now() { return ticksAtMillis(static_cast<std::uint64_t>(std::max(0.0, millis()))); }
+
+void BrowserDevice::throwIfStopped() const {
+  if (stopRequested_) throw HostStop{4};
+}
+
+void BrowserDevice::handBack(double forMillis) {
+  tesorivo_page_wait(std::max(0.0, forMillis));
+  lastHandBackMillis_ = millis();
+  throwIfStopped();
+}
+
+void BrowserDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
+  throwIfStopped();
+  if (deadline != kNoWait && deadline > now() && pending_.empty()) {
+    const double at = millis();
+    double until = deadline == kNoDeadline ? at + 60000.0 : static_cast<double>(millisForTicks(deadline));
+    // Back in time for the next blink, when the picture has one.
+    if (screen_ != nullptr && clock_.animated(hints_)) {
+      const auto whole = static_cast<std::uint64_t>(at);
+      until = std::min(until, static_cast<double>(whole - whole % kBlinkMillis + kBlinkMillis));
+    }
+    handBack(until - at);
+  }
+  while (!pending_.empty()) keys.push(pending_.take());
+}
+
+void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) {
+  screen_ = &screen;
+  hints_ = hints;
+  const double at = millis();
+  if (moment == Moment::Wait) {
+    // The wait that follows hands the page back, so the browser shows this at once.
+    if (clock_.wanted(screen, hints, static_cast<std::uint64_t>(at)) != shown_) draw(screen, hints);
+    return;
+  }
+  // A frame drawn now would only show when the page has the thread again, so draw just before that.
+  if (at - lastHandBackMillis_ < kWorkHandBackMillis) return;
+  if (clock_.wanted(screen, hints, static_cast<std::uint64_t>(at)) != shown_) draw(screen, hints);
+  handBack(0);
+}
+
+// A still frame (the last one of a run) shows the blinking cells, as nothing will blink it again.
+void BrowserDevice::draw(const ScreenMemory& screen, const DisplayHints& hints, bool still) {
+  ShownFrame state = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, millis())));
+  if (still) state.blinkHidden = false;
+  renderFrame(screen, frame_, state.blinkHidden);
+  if (frame_.width <= 0 || frame_.height <= 0) return;
+  paintFrame(frame_, screen, state, colours(), pixels_.data(), frame_.width);
+  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
+  shown_ = state;
+}
+
+// The page tells its tests that every key it was given has been taken.
+void BrowserDevice::waitBegins(WaitKind kind, const ScreenMemory&, KeyboardQueue&) {
+  tesorivo_page_waiting(static_cast<int>(kind));
+}
+
+void BrowserDevice::bell() { tesorivo_page_bell(); }
+
+void BrowserDevice::finish(const ScreenMemory& screen) {
+  shown_ = ShownFrame{};
+  draw(screen, DisplayHints{}, true);
+}
+
+const std::uint32_t* BrowserDevice::picture(int& width, int& height) {
+  if (screen_ == nullptr) return nullptr;
+  renderFrame(*screen_, pictureFrame_);
+  picturePixels_.resize(pictureFrame_.pixels.size());
+  paintFrame(pictureFrame_, *screen_, ShownFrame{}, colours(), picturePixels_.data(), pictureFrame_.width);
+  width = pictureFrame_.width;
+  height = pictureFrame_.height;
+  return picturePixels_.data();
+}
+
+BrowserKeyPress::Action BrowserDevice::keyDown(const BrowserKeyEvent& event) {
+  BrowserKeyPress press = mapBrowserKeyDown(event);
+  if (press.action == BrowserKeyPress::PushKey && !press.key.empty()) pending_.push(std::move(press.key));
+  return press.action;
+}
+
+void BrowserDevice::text(std::string_view utf8) { pushTextInput(utf8, pending_); }
+
+void BrowserDevice::requestStop() { stopRequested_ = true; }
+
+}  // namespace tesorivo

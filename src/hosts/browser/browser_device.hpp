@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "hosts/browser_keys.hpp"
+#include "hosts/shown_frame.hpp"
+#include "machine/device.hpp"
+#include "machine/frame.hpp"
+
+namespace tesorivo {
+
+// The PC screen on a web page: frames into the page's canvas at 1x, keys from its keyboard events.
+// The program runs on the page's own thread, so every wait hands the thread back to the browser
+// (through Asyncify) and comes back when a key arrives, the deadline passes or the picture blinks.
+class BrowserDevice final : public Device {
+ public:
+  BrowserDevice();
+
+  Ticks now() override;
+  void takeInput(KeyboardQueue& keys, Ticks deadline) override;
+  void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override;
+  void waitBegins(WaitKind kind, const ScreenMemory& screen, KeyboardQueue& keys) override;
+  void bell() override;
+  void finish(const ScreenMemory& screen) override;
+
+  // From the page's event handlers, while the program is handed back to the browser. Anything but
+  // Pass: the page keeps the browser from acting on the key.
+  BrowserKeyPress::Action keyDown(const BrowserKeyEvent& event);
+  void text(std::string_view utf8);
+  void requestStop();
+  // The screen as the window saves it (no cursor, blinking cells shown), RGBA at 1x: its pixels,
+  // or nullptr before the first frame.
+  const std::uint32_t* picture(int& width, int& height);
+
+ private:
+  double millis() const;
+  void draw(const ScreenMemory& screen, const DisplayHints& hints, bool still = false);
+  void handBack(double forMillis);
+  void throwIfStopped() const;
+
+  double startMillis_ = 0;
+  double lastHandBackMillis_ = 0;
+  KeyboardQueue pending_;
+  bool stopRequested_ = false;
+  // The screen and hints last handed over, for the blink while the program waits.
+  const ScreenMemory* screen_ = nullptr;
+  DisplayHints hints_;
+  ShownFrameClock clock_;
+  ShownFrame shown_;
+  IndexedFrame frame_;
+  std::vector<std::uint32_t> pixels_;
+  IndexedFrame pictureFrame_;
+  std::vector<std::uint32_t> picturePixels_;
+};
+
+}  // namespace tesorivo

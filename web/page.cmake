@@ -1,0 +1,60 @@
+# The page: the program with the browser host, as a folder of static files (TESORIVO_WEB_DIR) and as
+# one self-contained HTML file in it that opens from disk.
+set(TESORIVO_WEB_DIR "${TESORIVO_ROOT}/build/web" CACHE PATH "Where the page's static files go")
+
+set(_page_sources
+    "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
+    "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
+    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/shown_frame.cpp"
+    "${TESORIVO_ROOT}/src/hosts/sdl/window_fit.cpp")
+set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
+set(_page_link_options
+    -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js
+    # The program's waits unwind through the whole screen loop; the default room for that is 4 KB.
+    -sASYNCIFY_STACK_SIZE=131072
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+    "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
+    "--embed-file=${_sample_book}@/sample/QUIRVAL.NLS")
+
+# Both variants link the same objects.
+add_library(tesorivo_page_objects OBJECT ${_page_sources})
+target_compile_options(tesorivo_page_objects PRIVATE -Wall -Wextra)
+target_link_libraries(tesorivo_page_objects PUBLIC tesorivo_core)
+
+add_executable(tesorivo_page $<TARGET_OBJECTS:tesorivo_page_objects>)
+target_link_libraries(tesorivo_page PRIVATE tesorivo_core)
+target_link_options(tesorivo_page PRIVATE ${_page_link_options})
+set_target_properties(tesorivo_page PROPERTIES OUTPUT_NAME tesorivo RUNTIME_OUTPUT_DIRECTORY "${TESORIVO_WEB_DIR}"
+                                               LINK_DEPENDS "${_sample_book}")
+
+add_executable(tesorivo_page_single $<TARGET_OBJECTS:tesorivo_page_objects>)
+target_link_libraries(tesorivo_page_single PRIVATE tesorivo_core)
+target_link_options(tesorivo_page_single PRIVATE ${_page_link_options} -sSINGLE_FILE=1)
+set_target_properties(tesorivo_page_single PROPERTIES OUTPUT_NAME tesorivo-single
+                                                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/single"
+                                                      LINK_DEPENDS "${_sample_book}")
+
+set(_page_files index.html page.js page.css)
+set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/icon.svg"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_icon}" "${TESORIVO_WEB_DIR}/icon.svg"
+  DEPENDS "${_icon}")
+set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg")
+foreach(_file ${_page_files})
+  add_custom_command(
+    OUTPUT "${TESORIVO_WEB_DIR}/${_file}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_SOURCE_DIR}/${_file}" "${TESORIVO_WEB_DIR}/${_file}"
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_file}")
+  list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/${_file}")
+endforeach()
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/tesorivo.html"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DMODULE=$<TARGET_FILE:tesorivo_page_single>"
+          "-DICON=${_icon}"
+          "-DOUTPUT=${TESORIVO_WEB_DIR}/tesorivo.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake"
+  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake" "${_icon}"
+          ${_page_files}
+  WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+  COMMENT "Writing the self-contained page")
+add_custom_target(tesorivo_web ALL DEPENDS tesorivo_page ${_page_outputs} "${TESORIVO_WEB_DIR}/tesorivo.html")

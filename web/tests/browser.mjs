@@ -1,0 +1,61 @@
+// Debian's chromium, headless, for the page's tests and benchmarks: no browser is downloaded, and the
+// browser is kept off the network (this machine reaches none) and out of the user's own profile.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import puppeteer from "puppeteer-core";
+
+import { serveFolder } from "../tools/serve.mjs";
+
+export function findChromium() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error("chromium is not on PATH: run scripts/web-setup with TESORIVO_SETUP_BROWSER=1");
+}
+
+// A browser with a fresh profile of its own; close() removes the profile.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "tesorivo-chromium-"));
+  const args = [
+    "--headless=new",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-default-apps",
+    "--disable-extensions",
+    "--mute-audio",
+    "--autoplay-policy=no-user-gesture-required",
+    `--user-data-dir=${profile}`,
+  ];
+  // The sandbox needs an unprivileged user; root has none to drop to.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    defaultViewport: { width: 1280, height: 1024 },
+  });
+  return {
+    browser,
+    profile,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// The page's folder served on the loopback address.
+export async function servePage(folder) {
+  const server = await serveFolder(folder);
+  return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}

@@ -1,0 +1,247 @@
+// The page in Debian's chromium, driven as a person would: the same screens as the native program,
+// keys of an Italian keyboard, the book kept in the browser's storage, export and import.
+import assert from "node:assert/strict";
+import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { launchBrowser, servePage } from "./browser.mjs";
+import {
+  SAMPLE_BOOK,
+  START_UP,
+  WEB_DIR,
+  canvasDifference,
+  canvasMatches,
+  headlessScreen,
+  makeDrive,
+  openPage,
+  storedBook,
+  typeAtWaits,
+  untilKeyWait,
+  workFolder,
+} from "./session.mjs";
+
+let site;
+let chromium;
+before(async () => {
+  site = await servePage(WEB_DIR);
+  chromium = await launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  site?.close();
+});
+
+// Runs `use` in a fresh profile (a browser context: storage, locks and downloads of its own).
+async function inFreshProfile(use) {
+  const downloads = workFolder("downloads");
+  const context = await chromium.browser.createBrowserContext({
+    downloadBehavior: { policy: "allow", downloadPath: downloads },
+  });
+  context.downloads = downloads;
+  try {
+    await use(context);
+  } finally {
+    await context.close();
+  }
+}
+
+// The bytes of the first download whose name matches.
+async function untilDownloaded(folder, pattern) {
+  for (let i = 0; i < 200; i++) {
+    const name = readdirSync(folder).find((file) => pattern.test(file));
+    if (name) return readFileSync(join(folder, name));
+    await new Promise((done) => setTimeout(done, 25));
+  }
+  throw new Error(`nothing like ${pattern} was downloaded`);
+}
+
+async function messageText(page) {
+  return page.$eval("#message", (element) => element.textContent);
+}
+
+describe("the screen", () => {
+  test("a fresh profile starts on the sample book; the canvas equals the headless PNG at start-up, after a chart and after the automatic selection", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      const drive = makeDrive();
+      const steps = [
+        { what: "start-up", groups: START_UP },
+        { what: "chart of the first 12", groups: ["OK{ENTER}", "4"] },
+        { what: "automatic selection at accuracy 9", groups: ["{ENTER}", "OK{ENTER}", "5", "9"] },
+      ];
+      const typed = [];
+      for (const step of steps) {
+        await typeAtWaits(page, step.groups);
+        typed.push(...step.groups);
+        const png = headlessScreen(drive, typed);
+        assert.equal(await canvasMatches(page, png), "", step.what);
+      }
+      assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK), "the sample book is in the storage");
+      assert.deepEqual(page.problems, []);
+    }));
+});
+
+describe("the book", () => {
+  const insertion = [
+    ...START_UP,
+    "01I{ENTER}",
+    "nuova àù{ENTER}conto a{ENTER}1.5{ENTER}12{ENTER}500{ENTER}2{ENTER}100{ENTER}",
+  ];
+
+  test("à and ù typed into a bank name reach the stored file as 133 and 151, the book survives a reload, export gives the stored bytes", () =>
+    inFreshProfile(async (context) => {
+      let page = await openPage(context, site.url);
+      await typeAtWaits(page, insertion);
+      const stored = await storedBook(page);
+      assert.ok(stored.includes(Buffer.from([...Buffer.from("NUOVA "), 133, 151])), "NUOVA àù in CP850 (the program takes names in capitals)");
+
+      // The same keys in the native program give the same file.
+      const drive = makeDrive();
+      headlessScreen(drive, insertion);
+      assert.deepEqual(stored, readFileSync(join(drive, "QUIRVAL", "QUIRVAL.NLS")));
+
+      await page.reload();
+      await page.waitForFunction(() => tesorivo.phase === "running");
+      await typeAtWaits(page, START_UP);
+      const mainScreen = headlessScreen(drive, START_UP);
+      assert.equal(await canvasMatches(page, mainScreen), "");
+
+      await page.click("#export");
+      assert.deepEqual(await untilDownloaded(context.downloads, /^QUIRVAL\.NLS$/), stored);
+      await page.click("#picture");
+      const picture = await untilDownloaded(context.downloads, /^tesorivo-.*\.png$/);
+      assert.equal(await canvasDifference(page, mainScreen, picture), "", "the saved picture");
+      assert.deepEqual(page.problems, []);
+    }));
+
+  test("importing a file the reader refuses changes nothing and shows the reader's error", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, START_UP);
+      const before = await storedBook(page);
+      const picture = await page.$eval("#screen", (canvas) => canvas.toDataURL());
+      const bad = join(workFolder("import"), "guasto.nls");
+      // The three last indexes open the file: here the third is missing.
+      writeFileSync(bad, " 3 \r\n 2 \r\n");
+      const input = await page.$("#import-file");
+      await input.uploadFile(bad);
+      await page.waitForFunction(() => document.getElementById("message").textContent.includes("guasto.nls"));
+      assert.match(await messageText(page), /non è stato importato.*Input past end of file \(guasto\.nls, line 3\)/);
+      assert.deepEqual(await storedBook(page), before);
+      assert.equal(await page.evaluate(() => tesorivo.phase), "running");
+      assert.equal(await page.$eval("#screen", (canvas) => canvas.toDataURL()), picture);
+    }));
+
+  test("importing a valid file replaces the book and starts the program again on it", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, START_UP);
+      // A book the native program wrote: the sample with one account more.
+      const drive = makeDrive();
+      headlessScreen(drive, insertion);
+      const book = join(drive, "QUIRVAL", "QUIRVAL.NLS");
+      page.once("dialog", (dialog) => dialog.accept());
+      const input = await page.$("#import-file");
+      await input.uploadFile(book);
+      await page.waitForFunction(() => tesorivo.runs === 2 && tesorivo.phase === "running");
+      assert.deepEqual(await storedBook(page), readFileSync(book));
+      assert.match(await messageText(page), /importato/);
+      await typeAtWaits(page, START_UP);
+      assert.equal(await canvasMatches(page, headlessScreen(drive, START_UP)), "");
+    }));
+});
+
+describe("the page", () => {
+  test("a second tab of the site waits for the first to close and says why", () =>
+    inFreshProfile(async (context) => {
+      const first = await openPage(context, site.url);
+      const second = await context.newPage();
+      await second.goto(site.url);
+      await second.waitForFunction(() => tesorivo.phase === "busy");
+      assert.match(await messageText(second), /già aperto in un'altra scheda/);
+      await first.close();
+      await second.waitForFunction(() => tesorivo.phase === "running");
+      await untilKeyWait(second);
+    }));
+
+  test("the program's end (the exit question, *Break*) shows its last screen and offers to start again", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      const ends = [
+        { how: "the exit question", keys: [...START_UP, "{ESC}"], last: () => page.keyboard.type("S"), status: 0 },
+        {
+          how: "Ctrl+C at a prompt",
+          keys: ["x"],
+          last: async () => {
+            await page.keyboard.down("Control");
+            await page.keyboard.press("KeyC");
+            await page.keyboard.up("Control");
+          },
+          status: 1,
+        },
+      ];
+      for (const [run, end] of ends.entries()) {
+        await typeAtWaits(page, end.keys);
+        await end.last();
+        await page.waitForFunction(() => tesorivo.phase === "ended");
+        assert.equal(await page.evaluate(() => tesorivo.exitStatus), end.status, end.how);
+        assert.match(await messageText(page), /Ricomincia/, end.how);
+        assert.equal(await page.$eval("#restart", (button) => button.hidden), false, end.how);
+        await page.click("#restart");
+        await page.waitForFunction((runs) => tesorivo.phase === "running" && tesorivo.runs === runs, {}, run + 2);
+      }
+      await untilKeyWait(page);
+    }));
+
+  test("text composed by a dead key or an input method types once", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, ["x"]);
+      const cdp = await page.createCDPSession();
+      // As a dead key then a digit would: a composition that the commit replaces.
+      await cdp.send("Input.imeSetComposition", { text: "^", selectionStart: 1, selectionEnd: 1 });
+      await cdp.send("Input.insertText", { text: "12" });
+      await cdp.detach();
+      await untilKeyWait(page);
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), ["x", "12"])), "");
+    }));
+
+  test("the keys the program uses are kept from the browser, the others are not; the bell beeps", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, site.url);
+      await typeAtWaits(page, ["x"]);
+      await page.evaluate(() => {
+        window.kept = [];
+        window.addEventListener("keydown", (event) => window.kept.push([event.key, event.defaultPrevented]));
+      });
+      for (const key of ["ArrowUp", "F1", "F5", "F10", "Tab", "Backspace", "Home", "F12"]) await page.keyboard.press(key);
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyR");
+      await page.keyboard.up("Control");
+      const kept = Object.fromEntries(await page.evaluate(() => window.kept.filter(([key]) => key !== "Control")));
+      assert.deepEqual(kept, {
+        ArrowUp: true,
+        F1: true,
+        F5: true,
+        F10: true,
+        Tab: true,
+        Backspace: true,
+        Home: true,
+        F12: false,
+        r: true,
+      });
+      // Up in the line editor is the PC's beep.
+      assert.ok((await page.evaluate(() => tesorivo.beeps)) >= 1);
+    }));
+
+  test("the self-contained page runs from disk with working storage", () =>
+    inFreshProfile(async (context) => {
+      const page = await openPage(context, pathToFileURL(join(WEB_DIR, "tesorivo.html")).href);
+      await typeAtWaits(page, START_UP);
+      assert.equal(await messageText(page), "");
+      assert.deepEqual(await storedBook(page), readFileSync(SAMPLE_BOOK));
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), START_UP)), "");
+    }));
+});
