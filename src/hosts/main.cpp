@@ -14,6 +14,7 @@
 
 #include "app/program.hpp"
 #include "hosts/devices.hpp"
+#include "hosts/first_run.hpp"
 #include "hosts/headless.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
@@ -130,10 +131,16 @@ int hostMain(int argc, char** argv) {
     return kHostError;
   }
 
-  const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDriveC();
+  const std::optional<fs::path> defaultDrive = defaultDriveC();
+  const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!driveRoot) {
     complain("no home folder to find drive C: in; give --drive-c=DIR");
     return kHostError;
+  }
+  if (!options.driveC) {
+    const FirstRunSeed seed =
+        seedFirstRun(options.driveC, *defaultDrive, sampleBookPlaces(runningExecutable()));
+    if (!seed.note.empty()) complain(seed.note);
   }
 
   // One run per book: a second one would keep its own copy and the last to save would win.

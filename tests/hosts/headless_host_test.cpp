@@ -164,11 +164,22 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
                 .exitStatus,
             0);
   EXPECT_EQ(test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME"}).exitStatus, 0);
-  // Without a book where the default points, the start-up reports the missing folder.
-  EXPECT_EQ(
-      test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "elsewhere").string()})
-          .exitStatus,
-      1);
+  // A drive folder that exists without a book is left as it is: the start-up reports the missing folder.
+  fs::create_directories(home.path() / "empty" / "tesorivo" / "C");
+  EXPECT_EQ(test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "empty").string()})
+                .exitStatus,
+            1);
+  // One that does not exist yet is made with the sample book, once.
+  const test::ProcessResult first =
+      test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "new").string()});
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_TRUE(contains(first.standardError, "first run")) << first.standardError;
+  EXPECT_EQ(home.read("new/tesorivo/C/QUIRVAL/QUIRVAL.NLS"),
+            test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS"));
+  const test::ProcessResult second =
+      test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "new").string()});
+  EXPECT_EQ(second.exitStatus, 0);
+  EXPECT_EQ(second.standardError, "");
 }
 
 TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {

@@ -4,7 +4,9 @@
 #  2. the desktop entry passes desktop-file-validate, each PNG icon has the size its folder names;
 #  3. the manual page and the changelog are compressed without a name or time in the header, the page
 #     renders with man -l without a warning, and names every option that --help lists;
-#  4. the installed executable tells its version and runs headless on the installed sample book.
+#  4. the installed executable tells its version and runs headless on the installed sample book;
+#  5. its first run in a new home makes the drive folder with the sample book and says so once, a
+#     second run changes nothing, and a drive folder that exists is never filled.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -98,5 +100,45 @@ status=0
 [ "$status" = 0 ] || fail "the headless run ended with $status: $(cat "$work/run.err")"
 grep -q 'B. ROSSINI   CONTO BASE' "$work/snaps/main.txt" || fail "the main screen does not show the sample book"
 cmp -s "$root/usr/share/tesorivo/QUIRVAL.NLS" "$work/drive/QUIRVAL/QUIRVAL.NLS" || fail "a run without edits changed the book"
+
+# 5. The first run, with HOME in a fresh folder. The claim file of a running program is no part of
+# the drive's content.
+drive_state() { (cd "$1" && find . -path ./.tesorivo-lock -prune -o -print0 | LC_ALL=C sort -z | xargs -0 stat -c '%n %s %Y %a'); }
+first_run() {  # home keys stderr-file
+  local status=0
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$1" "$root/usr/bin/tesorivo" --display=headless --keys="$2" \
+    --snapshot-dir="$work/snaps") 2>"$3" || status=$?
+  echo "$status"
+}
+home="$work/home"
+mkdir -p "$home"
+rm -f "$work/snaps/main.txt"
+status=$(first_run "$home" "$work/keys" "$work/first.err")
+[ "$status" = 0 ] || fail "the first run ended with $status: $(cat "$work/first.err")"
+seeded="$home/.local/share/tesorivo/C"
+cmp -s "$root/usr/share/tesorivo/QUIRVAL.NLS" "$seeded/QUIRVAL/QUIRVAL.NLS" || fail "the first run did not copy the sample book"
+grep -q 'B. ROSSINI   CONTO BASE' "$work/snaps/main.txt" || fail "the first run does not show the sample book"
+[ "$(grep -c . "$work/first.err")" = 1 ] && grep -qF "tesorivo: first run: made the drive C: folder $seeded" "$work/first.err" ||
+  fail "the first run's note: $(cat "$work/first.err")"
+before=$(drive_state "$seeded")
+sleep 1.1  # so that a rewritten file would show in its time
+rm -f "$work/snaps/main.txt"
+status=$(first_run "$home" "$work/keys" "$work/second.err")
+[ "$status" = 0 ] || fail "the second run ended with $status: $(cat "$work/second.err")"
+[ ! -s "$work/second.err" ] || fail "the second run says: $(cat "$work/second.err")"
+grep -q 'B. ROSSINI   CONTO BASE' "$work/snaps/main.txt" || fail "the second run does not show the book"
+[ "$(drive_state "$seeded")" = "$before" ] || fail "the second run changed the drive folder:
+$(diff <(echo "$before") <(drive_state "$seeded") || true)"
+# A drive folder that exists but holds no book stays empty: the program reports the missing path.
+other="$work/other-home"
+mkdir -p "$other/.local/share/tesorivo/C"
+status=0
+(cd "$work" && env -u XDG_DATA_HOME HOME="$other" "$root/usr/bin/tesorivo" --display=headless \
+  --text-dump="$work/other.txt") 2>"$work/other.err" || status=$?
+grep -q 'first run' "$work/other.err" && fail "an existing drive folder was seeded: $(cat "$work/other.err")"
+[ -z "$(ls -A "$other/.local/share/tesorivo/C" | grep -vx .tesorivo-lock)" ] ||
+  fail "an existing drive folder was filled: $(ls -A "$other/.local/share/tesorivo/C")"
+[ "$status" = 1 ] && grep -q 'Path not found' "$work/other.txt" ||
+  fail "an empty drive folder does not end in Path not found (status $status): $(head -30 "$work/other.txt")"
 
 echo "install test: ok" >&2
