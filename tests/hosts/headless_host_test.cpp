@@ -45,7 +45,7 @@ TEST_F(HeadlessHost, BadOptionsAreHostErrors) {
       {"--bogus=1"},
       {"C:\\QUIRVAL"},
       {"--display=vga"},
-      {"--display", "headless"},
+      {"--display"},
       {"--display=headless", "--scale=0"},
       {"--display=headless", "--drive-c="},
       {"--keys=keys.txt"},  // keys are for headless runs only
