@@ -2,13 +2,16 @@
 # The terminal backend in tmux, typed at with send-keys as a user would:
 #  1. at 80x60, from start-up to the main screen, Ctrl+C ignored there, then Esc on its own and the
 #     exit question's S: status 0, and the terminal is back out of the alternate screen;
-#  2. in an 80x24 terminal the notice asks for a larger one and the program waits; enlarged, it
-#     goes on; SIGTERM then ends it with 4 and the terminal is back as it was;
+#  2. in an 80x24 terminal the notice asks at once for 80x60 and the program waits; keys typed at
+#     the notice are dropped; enlarged, it goes on; SIGTERM then ends it with 4 and the terminal is
+#     back as it was;
 #  3. a crash signal still gives the terminal back;
 #  4. a key typed before the program starts does not cut the logo's pause short: it waits in the
 #     queue and answers "Premi un tasto." instead;
 #  5. every other signal that would end the process (SIGUSR1, SIGPIPE, ...) ends it with 4 and the
-#     terminal back as it was.
+#     terminal back as it was;
+#  6. Ctrl+C at the size notice ends the run with 4 and the terminal back as it was;
+#  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -123,12 +126,17 @@ cmp -s "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "the account 
 write_book "$work/two"
 start 80 24 "$work/two" COLORTERM=truecolor
 wait_for "Ingrandisci la finestra: il programma attende." 10
-shows "Servono 80 x 43 caratteri, ora sono 80 x 24." || fail "the notice does not give the sizes"
+shows "Servono 80 x 60 caratteri, ora sono 80 x 24." || fail "the notice does not give the sizes"
+# Esc and a letter typed at the notice: neither may reach the program later.
+tmux_ send-keys -t run Escape
+tmux_ send-keys -t run x
 sleep 4  # longer than the logo's pause: the program must still be waiting
 running || fail "the program did not wait in the small terminal"
 tmux_ resize-window -t run -x 80 -y 60
 wait_for "Premi un tasto." 10
 shows "Ingrandisci" && fail "the notice stayed after the terminal was enlarged"
+sleep 1
+shows "Premi un tasto." || fail "a key typed at the notice answered \"Premi un tasto.\""
 kill -TERM "$(program_pid)"
 wait_for_end 10
 [ "$status" = 4 ] || fail "SIGTERM ended the run with status $status, not 4"
@@ -165,5 +173,26 @@ for signal in USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
   [ "$status" = 4 ] || fail "SIG$signal ended the run with status $status, not 4"
   check_restored "after SIG$signal"
 done
+
+# --- 6. Ctrl+C at the notice --------------------------------------------------------------------
+write_book "$work/six"
+start 80 24 "$work/six"
+wait_for "Ingrandisci la finestra: il programma attende." 10
+tmux_ send-keys -t run C-c
+wait_for_end 10
+[ "$status" = 4 ] || fail "Ctrl+C at the notice ended the run with status $status, not 4"
+check_restored "after Ctrl+C at the notice"
+
+# --- 7. the 256-colour palette ------------------------------------------------------------------
+write_book "$work/seven"
+start 80 60 "$work/seven" TERM=xterm-256color
+wait_for "Premi un tasto." 10
+# The title's colours as SGR sequences: palette entries, none of the 16 theme colours.
+colours=$(tmux_ capture-pane -p -e -t run | grep -o $'\e\\[[0-9;]*m' | LC_ALL=C sort -u)
+grep -q '38;5;' <<<"$colours" || fail "TERM=xterm-256color got no 256-colour entries: $colours"
+sed -E 's/[34]8;5;[0-9]+//g' <<<"$colours" | grep -qE '[[;](3[0-7]|4[0-7]|9[0-7]|10[0-7])[;m]' &&
+  fail "TERM=xterm-256color still got theme colours: $colours"
+kill -TERM "$(program_pid)"
+wait_for_end 10
 
 echo "terminal test: passed"

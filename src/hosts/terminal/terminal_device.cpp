@@ -15,6 +15,7 @@
 #include "hosts/devices.hpp"
 #include "hosts/host_clock.hpp"
 #include "hosts/stop_signals.hpp"
+#include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/terminal_input.hpp"
 #include "machine/write_all.hpp"
 
@@ -155,12 +156,9 @@ bool TerminalDevice::open(std::string& whyNot) {
   enterTerminal();
   opened_ = true;
 
-  const char* colourTerm = std::getenv("COLORTERM");
-  if (colourTerm != nullptr &&
-      (std::strstr(colourTerm, "truecolor") != nullptr || std::strstr(colourTerm, "24bit") != nullptr)) {
-    depth_ = ColourDepth::TrueColour;
-  }
   const char* term = std::getenv("TERM");
+  depth_ = announcedTerminalColours(term, std::getenv("COLORTERM"));
+  escapeDelay_ = escapeDelayMillis(std::getenv("ESCDELAY"));
   pixels_ = std::make_unique<PixelCells>(term != nullptr && std::strncmp(term, "linux", 5) == 0);
   querySize();
   out_.reserve(256 * 1024);
@@ -249,23 +247,24 @@ void TerminalDevice::decodeInput(bool nothingFollows) {
 
 int TerminalDevice::inputTimeout() const {
   if (input_.empty()) return -1;
-  return static_cast<int>(pendingInputWaitLeft(inputArrivedMillis_, millis()));
+  return static_cast<int>(pendingInputWaitLeft(inputArrivedMillis_, millis(), escapeDelay_));
 }
 
 bool TerminalDevice::fits(const ScreenMemory& screen) const {
   return terminalColumns_ >= kColumns && terminalRows_ >= screen.rows();
 }
 
-void TerminalDevice::drawNotice(const ScreenMemory& screen) {
+void TerminalDevice::drawNotice() {
+  // The largest screen the program shows, so that the user resizes once.
+  const std::string needed = std::to_string(kColumns) + " x " + std::to_string(kMaxRows);
   const std::string lines[] = {
       "Tesorivo: il terminale è troppo piccolo.",
-      "Servono " + std::to_string(kColumns) + " x " + std::to_string(screen.rows()) +
-          " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_) +
-          ".",
+      "Servono " + needed + " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " +
+          std::to_string(terminalRows_) + ".",
       "Ingrandisci la finestra: il programma attende.",
+      "Ctrl+C termina.",
       "",
-      "The terminal is too small: Tesorivo needs " + std::to_string(kColumns) + " x " +
-          std::to_string(screen.rows()) + ".",
+      "The terminal is too small: Tesorivo needs " + needed + ". Ctrl+C ends it.",
   };
   out_.clear();
   out_ += "\x1b[0m\x1b[2J\x1b[?25l";
@@ -288,13 +287,23 @@ void TerminalDevice::drawNotice(const ScreenMemory& screen) {
 }
 
 void TerminalDevice::waitUntilFits(const ScreenMemory& screen) {
-  // The program stands still meanwhile; keys typed now wait in pending_ and lose nothing.
+  if (fits(screen)) return;
+  // The program stands still meanwhile. Keys typed at the notice were meant for it, not for the
+  // program: they are dropped, all but Ctrl+C, which ends the run. Keys typed before it still count.
+  KeyboardQueue before;
+  while (!pending_.empty()) before.push(pending_.take());
   while (!fits(screen)) {
-    if (!noticeShown_) drawNotice(screen);
+    if (!noticeShown_) drawNotice();
     readInput(inputTimeout());
     if (inputTimeout() == 0) decodeInput(true);
+    while (!pending_.empty()) {
+      if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{4};
+    }
     react();
   }
+  // Half a sequence typed at the notice goes too, or its Esc would reach the program.
+  input_.clear();
+  pending_ = std::move(before);
 }
 
 bool TerminalDevice::stale(const ScreenMemory& screen, const DisplayHints& hints) const {

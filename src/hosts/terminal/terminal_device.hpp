@@ -35,7 +35,7 @@ class TerminalDevice final : public Device {
   int inputTimeout() const;  // how long a half-read sequence may still wait, or -1
   bool fits(const ScreenMemory& screen) const;
   void waitUntilFits(const ScreenMemory& screen);
-  void drawNotice(const ScreenMemory& screen);
+  void drawNotice();
   bool stale(const ScreenMemory& screen, const DisplayHints& hints) const;
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
   void send(const std::string& bytes);
@@ -43,6 +43,7 @@ class TerminalDevice final : public Device {
 
   std::chrono::steady_clock::time_point start_{};
   ColourDepth depth_ = ColourDepth::Ansi16;
+  int escapeDelay_ = 50;  // milliseconds a lone Esc waits for the rest of a sequence
   int terminalRows_ = 0;
   int terminalColumns_ = 0;
 

@@ -28,6 +28,11 @@ void appendColour(std::string& out, std::uint32_t rgb, bool background, ColourDe
     appendNumber(out, static_cast<int>(rgb & 0xFF));
     return;
   }
+  if (depth == ColourDepth::Xterm256) {
+    out += background ? "48;5;" : "38;5;";
+    appendNumber(out, xterm256OfPcColour(nearestPcColour(rgb)));
+    return;
+  }
   const int ansi = ansiOfPcColour(nearestPcColour(rgb));
   appendNumber(out, (ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (ansi & 7));
 }

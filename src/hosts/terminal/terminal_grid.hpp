@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/terminal/xterm_colours.hpp"
 #include "machine/screen_memory.hpp"
 
 namespace tesorivo {
 
-enum class ColourDepth { Ansi16, TrueColour };
-
-// One terminal cell as the program wants it shown. Colours are 0xRRGGBB; with 16 colours each is
-// sent as the nearest PC colour's ANSI counterpart.
+// One terminal cell as the program wants it shown. Colours are 0xRRGGBB; with 16 or 256 colours each
+// is sent as the nearest PC colour's ANSI counterpart or 256-colour entry.
 struct TermCell {
   char32_t glyph = U' ';
   std::uint32_t foreground = 0xAAAAAA;

@@ -25,11 +25,11 @@ struct InputStep {
 // NeedMore (or Skipped with nothing consumed when nothingFollows).
 InputStep decodeTerminalInput(std::string_view bytes, bool nothingFollows);
 
-// How long an Esc waits for the rest of a sequence before it counts as the Esc key.
-inline constexpr std::int64_t kLoneEscMillis = 50;
-// How much longer bytes that last grew at `arrivedMillis` wait before they are taken as they are.
-constexpr std::int64_t pendingInputWaitLeft(std::int64_t arrivedMillis, std::int64_t nowMillis) {
-  const std::int64_t left = arrivedMillis + kLoneEscMillis - nowMillis;
+// How much longer bytes that last grew at `arrivedMillis` wait before they are taken as they are,
+// when an Esc waits `escapeDelayMillis` for the rest of a sequence.
+constexpr std::int64_t pendingInputWaitLeft(std::int64_t arrivedMillis, std::int64_t nowMillis,
+                                            std::int64_t escapeDelayMillis) {
+  const std::int64_t left = arrivedMillis + escapeDelayMillis - nowMillis;
   return left > 0 ? left : 0;
 }
 

@@ -36,14 +36,14 @@ const std::array<int, 16>& pcTable() {
 
 }  // namespace
 
-TerminalColours announcedTerminalColours(const char* term, const char* colourTerm) {
-  if (contains(colourTerm, "truecolor") || contains(colourTerm, "24bit")) return TerminalColours::TrueColour;
+ColourDepth announcedTerminalColours(const char* term, const char* colourTerm) {
+  if (contains(colourTerm, "truecolor") || contains(colourTerm, "24bit")) return ColourDepth::TrueColour;
   constexpr std::string_view kSuffix = "256color";
   const std::string_view name = term != nullptr ? std::string_view(term) : std::string_view();
   if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix) {
-    return TerminalColours::Xterm256;
+    return ColourDepth::Xterm256;
   }
-  return TerminalColours::Ansi16;
+  return ColourDepth::Ansi16;
 }
 
 std::uint32_t xterm256Colour(int index) {

@@ -71,6 +71,12 @@ TEST_F(GridDiff, TrueColourSendsTheExactVgaColours) {
   EXPECT_EQ(diff(ColourDepth::TrueColour), expected);
 }
 
+TEST_F(GridDiff, TheTwoHundredFiftySixColourPaletteGetsTheFixedEntries) {
+  put(2, 2, 'b', 6);   // brown: entry 130, not the theme's yellow
+  put(2, 3, 'w', 15);  // white: 231
+  EXPECT_EQ(diff(ColourDepth::Xterm256), "\x1b[2;2H\x1b[0;38;5;130;48;5;16mb\x1b[0;38;5;231;48;5;16mw");
+}
+
 TEST_F(GridDiff, AForgottenGridIsSentWhole) {
   shown.forget(25);
   const std::string out = diff();

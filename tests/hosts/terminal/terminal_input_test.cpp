@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/escape_delay.hpp"
 #include "support/host_support.hpp"
 
 namespace tesorivo {
@@ -119,11 +120,22 @@ TEST(TerminalInput, AnEscNothingFollowsIsTheEscKey) {
                                                             test::keyCodes(key::extended(72))}));
 }
 
-TEST(TerminalInput, LoneEscWaitsAboutFiftyMilliseconds) {
-  EXPECT_EQ(pendingInputWaitLeft(1000, 1000), 50);
-  EXPECT_EQ(pendingInputWaitLeft(1000, 1049), 1);
-  EXPECT_EQ(pendingInputWaitLeft(1000, 1050), 0);
-  EXPECT_EQ(pendingInputWaitLeft(1000, 5000), 0);
+TEST(TerminalInput, ALoneEscWaitsTheEscapeDelay) {
+  struct Case {
+    std::int64_t arrived, now, delay, left;
+  };
+  const std::vector<Case> cases = {
+      {1000, 1000, kDefaultEscapeDelayMillis, 50},
+      {1000, 1049, kDefaultEscapeDelayMillis, 1},
+      {1000, 1050, kDefaultEscapeDelayMillis, 0},
+      {1000, 5000, kDefaultEscapeDelayMillis, 0},
+      {1000, 1000, 0, 0},  // ESCDELAY=0: taken at once
+      {1000, 1200, 500, 300},
+      {0, 0, 2147483647, 2147483647},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pendingInputWaitLeft(c.arrived, c.now, c.delay), c.left) << c.now << " " << c.delay;
+  }
 }
 
 TEST(TerminalInput, MetaSendsEscapeForAltLetters) {

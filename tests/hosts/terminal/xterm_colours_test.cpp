@@ -52,19 +52,19 @@ TEST(XtermColours, TheAnnouncedDepthComesFromTermAndColorterm) {
   struct Case {
     const char* term;
     const char* colourTerm;
-    TerminalColours expected;
+    ColourDepth expected;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", nullptr, TerminalColours::Xterm256},
-      {"screen-256color", "", TerminalColours::Xterm256},
-      {"tmux-256color", "yes", TerminalColours::Xterm256},
-      {"xterm-256color", "truecolor", TerminalColours::TrueColour},
-      {"tmux-256color", "24bit", TerminalColours::TrueColour},
-      {nullptr, "truecolor", TerminalColours::TrueColour},
-      {"xterm", nullptr, TerminalColours::Ansi16},
-      {"linux", nullptr, TerminalColours::Ansi16},
-      {"xterm-256color-italic", nullptr, TerminalColours::Ansi16},
-      {nullptr, nullptr, TerminalColours::Ansi16},
+      {"xterm-256color", nullptr, ColourDepth::Xterm256},
+      {"screen-256color", "", ColourDepth::Xterm256},
+      {"tmux-256color", "yes", ColourDepth::Xterm256},
+      {"xterm-256color", "truecolor", ColourDepth::TrueColour},
+      {"tmux-256color", "24bit", ColourDepth::TrueColour},
+      {nullptr, "truecolor", ColourDepth::TrueColour},
+      {"xterm", nullptr, ColourDepth::Ansi16},
+      {"linux", nullptr, ColourDepth::Ansi16},
+      {"xterm-256color-italic", nullptr, ColourDepth::Ansi16},
+      {nullptr, nullptr, ColourDepth::Ansi16},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(announcedTerminalColours(c.term, c.colourTerm), c.expected)
