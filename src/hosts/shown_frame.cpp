@@ -35,27 +35,41 @@ ShownFrame ShownFrameClock::wanted(const ScreenMemory& screen, const DisplayHint
 
 namespace {
 
-void paintCursor(const IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown,
-                 const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitchPixels) {
+// The PC's underline cursor: two scan lines near the bottom of the cell, in the cell's colour.
+struct CursorBar {
+  int x = 0;
+  int firstRow = 0;  // of the frame's pixels
+  int rows = 0;      // 0: nothing to draw
+  int colour = 7;
+};
+
+CursorBar cursorBar(const IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown) {
+  CursorBar bar;
+  if (!shown.cursorOn) return bar;
   const int cellHeight = frame.height / screen.rows();
-  // The PC's underline cursor: two scan lines near the bottom of the cell, in the cell's colour.
   const int firstLine = cellHeight >= 16 ? 13 : 6;
   const Cell& cell = screen.cell(shown.cursorRow, shown.cursorColumn);
   int colour = cell.colour & 15;
   if (colour == 0 && shown.cursorColumn > 1)
     colour = screen.cell(shown.cursorRow, shown.cursorColumn - 1).colour & 15;
   if (colour == 0) colour = 7;
-  const std::uint32_t value = colours[static_cast<std::size_t>(colour)];
-  const int x0 = (shown.cursorColumn - 1) * 8;
-  if (x0 + 8 > frame.width) return;
-  for (int line = firstLine; line < firstLine + 2 && line < cellHeight; ++line) {
-    std::uint32_t* out =
-        pixels + static_cast<std::ptrdiff_t>((shown.cursorRow - 1) * cellHeight + line) * pitchPixels;
-    std::fill(out + x0, out + x0 + 8, value);
-  }
+  bar.colour = colour;
+  bar.x = (shown.cursorColumn - 1) * 8;
+  if (bar.x + 8 > frame.width) return bar;
+  bar.firstRow = (shown.cursorRow - 1) * cellHeight + firstLine;
+  bar.rows = std::max(0, std::min(2, cellHeight - firstLine));
+  return bar;
 }
 
 }  // namespace
+
+void markCursor(IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown) {
+  const CursorBar bar = cursorBar(frame, screen, shown);
+  for (int row = bar.firstRow; row < bar.firstRow + bar.rows; ++row) {
+    std::uint8_t* out = frame.pixels.data() + static_cast<std::ptrdiff_t>(row) * frame.width + bar.x;
+    std::fill(out, out + 8, static_cast<std::uint8_t>(bar.colour));
+  }
+}
 
 void paintFrame(const IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown,
                 const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitchPixels) {
@@ -64,7 +78,11 @@ void paintFrame(const IndexedFrame& frame, const ScreenMemory& screen, const Sho
     std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
     for (int x = 0; x < frame.width; ++x) out[x] = colours[*in++ & 15u];
   }
-  if (shown.cursorOn) paintCursor(frame, screen, shown, colours, pixels, pitchPixels);
+  const CursorBar bar = cursorBar(frame, screen, shown);
+  for (int row = bar.firstRow; row < bar.firstRow + bar.rows; ++row) {
+    std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(row) * pitchPixels + bar.x;
+    std::fill(out, out + 8, colours[static_cast<std::size_t>(bar.colour)]);
+  }
 }
 
 }  // namespace tesorivo

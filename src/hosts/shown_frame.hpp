@@ -43,6 +43,10 @@ std::array<std::uint32_t, 16> displayColours(Pack pack) {
   return colours;
 }
 
+// Writes the cursor, when it is on, into the frame's own colour numbers (for a display that scales
+// the frame itself).
+void markCursor(IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown);
+
 // Writes the frame into pixels, a row every pitchPixels, and the cursor when it is on.
 void paintFrame(const IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown,
                 const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitchPixels);

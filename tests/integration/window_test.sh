@@ -3,7 +3,8 @@
 #  1. the 640x480 frame read back from the X server equals the headless PNG of the same keys, PrtSc
 #     saves that same PNG and names it in the title, and closing the window ends the run with 4;
 #  2. on an Italian keyboard layout the keys for à and ù land in the account file as 133 and 151;
-#  3. SIGTERM ends a windowed run with 4 too.
+#  3. SIGTERM ends a windowed run with 4 too; a --scale too large for the display is cut, with a note;
+#  4. a display that cannot be opened is named, in one line and nothing else.
 # Usage: window_test.sh TESORIVO X11_FRAME
 set -euo pipefail
 exe=$(realpath "$1")
@@ -145,12 +146,32 @@ wait_for_program
 [ "$status" = 0 ] || fail "the exit question's S ended the run with $status: $(cat "$work/two/program.log")"
 saved_name || fail "the bank name is gone from the file after the exit"
 
-# --- 3. SIGTERM --------------------------------------------------------------------------------
+# --- 3. SIGTERM; too large a scale ------------------------------------------------------------
 mkdir -p "$work/three"
 write_book "$work/three/C"
-start_window "$work/three" "$work/three/C" --display=window
+start_window "$work/three" "$work/three/C" --display=window --scale 3
+# Xvfb's 1280x1024 holds 2x, not 3x.
+grep -qF -- "--scale=3 is larger than the display's usable area (1280x1024): the window opens at 1280x960 (--scale=2)" \
+  "$work/three/program.log" || fail "no note on the cut scale: $(cat "$work/three/program.log")"
+geometry=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 1280x960 ] || fail "the window opened at $geometry, not 1280x960"
 kill -TERM "$program_pid"
 wait_for_program
 [ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"
+
+# --- 4. a display that is not there ---------------------------------------------------------
+number=4000
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+missing=":$number"
+status=0
+DISPLAY="$missing" "$exe" --display=window --drive-c="$work/three/C" >"$work/missing.out" 2>"$work/missing.err" || status=$?
+[ "$status" = 2 ] || fail "a missing display ended with $status, not 2"
+[ "$(cat "$work/missing.err")" = "tesorivo: cannot open a window: cannot open the display \"$missing\"" ] ||
+  fail "a missing display says: $(cat "$work/missing.err")"
+status=0
+env -u DISPLAY WAYLAND_DISPLAY=wayland-57 XDG_RUNTIME_DIR= "$exe" --drive-c="$work/three/C" </dev/null \
+  >"$work/missing.out" 2>"$work/missing.err" || status=$?
+[ "$status" = 2 ] && [ "$(grep -c . "$work/missing.err")" = 1 ] && grep -qF '"wayland-57"' "$work/missing.err" ||
+  fail "an unreachable Wayland display says ($status): $(cat "$work/missing.err")"
 
 echo "window test: passed"

@@ -1,5 +1,6 @@
 // Reads back what an X window shows, for the window tests under Xvfb:
-//   x11_frame grab WINDOW OUT.png                  the window's pixels as an RGB PNG
+//   x11_frame grab WINDOW OUT.png                  the window's pixels as an RGB PNG (WINDOW "root":
+//                                                  the whole screen)
 //   x11_frame expect WINDOW EXPECTED.png SECONDS [LAST.png]
 //                                                  waits until the window shows exactly the PNG's
 //                                                  pixels (0), or gives up after SECONDS (1)
@@ -98,12 +99,14 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
-  const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fputs("x11_frame: cannot open the display\n", stderr);
     return 2;
   }
+  const Window window = std::string(argv[2]) == "root"
+                            ? DefaultRootWindow(display)
+                            : static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   if (command == "grab" && argc == 4) {
     Rgb rgb;
     if (!grab(display, window, rgb) || !writePng(argv[3], rgb)) return 1;

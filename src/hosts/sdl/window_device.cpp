@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "hosts/host_clock.hpp"
+#include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
+#include "hosts/sdl/window_fit.hpp"
 #include "hosts/stop_signals.hpp"
 
 namespace tesorivo {
@@ -22,105 +24,105 @@ constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while th
 constexpr std::uint64_t kTitleMillis = 4000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
 
-std::uint32_t opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Pixels laid out as 0x??RRGGBB in 32 bits, which the scaler writes directly.
+bool takesOurPixels(const SDL_Surface* surface) {
+  const Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
 
 }  // namespace
 
-FramePlacement placeFrame(int frameWidth, int frameHeight, bool pixelScreen, int outWidth, int outHeight,
-                          int maxTextureSize) {
-  FramePlacement placement;
-  if (frameWidth <= 0 || frameHeight <= 0 || outWidth <= 0 || outHeight <= 0) return placement;
-  int width;
-  int height;
-  if (pixelScreen) {
-    const int factor = std::min(outWidth / frameWidth, outHeight / frameHeight);
-    if (factor >= 1) {
-      width = frameWidth * factor;
-      height = frameHeight * factor;
-    } else if (outWidth * frameHeight <= outHeight * frameWidth) {
-      width = outWidth;
-      height = outWidth * frameHeight / frameWidth;
-      placement.smooth = true;
-    } else {
-      height = outHeight;
-      width = outHeight * frameWidth / frameHeight;
-      placement.smooth = true;
-    }
-  } else {
-    // The PC monitor showed every text mode on the same 4:3 tube.
-    if (outWidth * 3 <= outHeight * 4) {
-      width = outWidth;
-      height = outWidth * 3 / 4;
-    } else {
-      height = outHeight;
-      width = outHeight * 4 / 3;
-    }
-    placement.smooth = true;
-    const int limitX = std::max(1, maxTextureSize / frameWidth);
-    const int limitY = std::max(1, maxTextureSize / frameHeight);
-    placement.preScaleX = std::clamp((width + frameWidth - 1) / frameWidth, 1, limitX);
-    placement.preScaleY = std::clamp((height + frameHeight - 1) / frameHeight, 1, limitY);
-    placement.viaIntermediate = placement.preScaleX > 1 || placement.preScaleY > 1;
-  }
-  placement.target = SDL_Rect{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
-  return placement;
-}
-
 WindowDevice::~WindowDevice() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  dropTextures();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
+}
+
+bool WindowDevice::startVideo(std::string& whyNot) {
+  // A driver asked for by name is taken as it is, with whatever it prints.
+  if (!environment("SDL_VIDEODRIVER").empty()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      whyNot = std::string("no window display: ") + SDL_GetError();
+      return false;
+    }
+    videoStarted_ = true;
+    return true;
+  }
+  // Otherwise only the desktop's own drivers, and only where the session names a display: SDL would
+  // try the others too, and some of their libraries complain on standard error.
+  std::string reasons;
+  auto failed = [&](const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; };
+  const std::string x11 = environment("DISPLAY");
+  if (!x11.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      videoStarted_ = true;
+      return true;
+    }
+    failed("cannot open the display \"" + x11 + "\"");
+  }
+  const std::string wayland = environment("WAYLAND_DISPLAY");
+  if (!wayland.empty()) {
+    if (wayland.front() != '/' && environment("XDG_RUNTIME_DIR").empty()) {
+      failed("cannot reach the Wayland display \"" + wayland + "\": XDG_RUNTIME_DIR is not set");
+    } else {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        videoStarted_ = true;
+        return true;
+      }
+      failed("cannot open the Wayland display \"" + wayland + "\"");
+    }
+  }
+  if (reasons.empty()) failed("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  whyNot = reasons;
+  return false;
 }
 
 bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   // The host answers signals itself (see kSignalWakeMillis); SDL's handlers would only queue a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    whyNot = std::string("no window display: ") + SDL_GetError();
-    return false;
-  }
-  videoStarted_ = true;
+  if (!startVideo(whyNot)) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver != nullptr ? driver : "";
   // An offscreen or console driver is no desktop; one asked for by name is taken as it is.
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driverName != "x11" && driverName != "wayland") {
+  if (environment("SDL_VIDEODRIVER").empty() && driverName != "x11" && driverName != "wayland") {
     whyNot = "no x11 or wayland display (SDL offers \"" + driverName + "\")";
     return false;
   }
 
-  int scale = options.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w * 9 / 10 / kPixelWidth, usable.h * 9 / 10 / kPixelHeight));
-  }
-  scale = std::clamp(scale, 1, 16);
+  // X11's own shared-memory images: sending a few changed cells costs next to nothing, where SDL's
+  // default (a texture through OpenGL) redraws the whole window, dearly on a software renderer.
+  if (driverName == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixelWidth * scale,
-                             kPixelHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) usable = {};
+  const WindowChoice choice = chooseWindowSize(options.scale, {usable.w, usable.h});
+  if (!choice.note.empty()) complain(choice.note);
+
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, choice.size.width,
+                             choice.size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     whyNot = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (SDL_GetWindowSurface(window_) == nullptr) {
     whyNot = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    const int limit = std::min(info.max_texture_width, info.max_texture_height);
-    if (limit > 0) maxTextureSize_ = limit;
   }
   SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SDL_StartTextInput();
 
+  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xFF000000u | kPalette[i];
   frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
+  shownFrame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   startMillis_ = SDL_GetTicks64();
   return true;
 }
@@ -128,7 +130,7 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
 Ticks WindowDevice::now() { return ticksAtMillis(millis()); }
 
 bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at) {
-  return windowDirty_ || clock_.wanted(screen, hints, at) != shown_;
+  return !pixelsValid_ || exposed_ || clock_.wanted(screen, hints, at) != shown_;
 }
 
 void WindowDevice::handle(const SDL_Event& event) {
@@ -136,16 +138,22 @@ void WindowDevice::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw HostStop{4};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw HostStop{4};
-      windowDirty_ = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      dropTextures();
-      shown_ = ShownFrame{};
-      windowDirty_ = true;
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-      windowDirty_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw HostStop{4};
+        case SDL_WINDOWEVENT_EXPOSED:
+          exposed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          pixelsValid_ = false;
+          break;
+        default:
+          break;  // focus, the pointer coming and going: nothing to show
+      }
       break;
     case SDL_KEYDOWN: {
       swallowText_ = false;
@@ -159,7 +167,7 @@ void WindowDevice::handle(const SDL_Event& event) {
           if (event.key.repeat == 0) toggleFullscreen();
           break;
         case SdlKeyPress::SaveScreenshot:
-          if (event.key.repeat == 0) saveScreenshot();
+          if (event.key.repeat == 0) takeScreenshot();
           break;
         case SdlKeyPress::Nothing:
           break;
@@ -201,6 +209,8 @@ int WindowDevice::waitTimeout(std::int64_t untilMillis) {
   std::int64_t timeout = kSignalWakeMillis;
   auto consider = [&](std::int64_t when) { timeout = std::min(timeout, std::max<std::int64_t>(0, when)); };
   if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(at));
+  if (titleResetMillis_ != 0)
+    consider(static_cast<std::int64_t>(titleResetMillis_ - std::min(titleResetMillis_, at)));
   if (screen_ == nullptr) return static_cast<int>(timeout);
   clock_.wanted(*screen_, hints_, at);
   if (clock_.animated(hints_)) {
@@ -209,8 +219,6 @@ int WindowDevice::waitTimeout(std::int64_t untilMillis) {
   if (stale(*screen_, hints_, at)) {
     consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGap) - static_cast<std::int64_t>(at));
   }
-  if (titleResetMillis_ != 0)
-    consider(static_cast<std::int64_t>(titleResetMillis_ - std::min(titleResetMillis_, at)));
   return static_cast<int>(timeout);
 }
 
@@ -244,7 +252,7 @@ void WindowDevice::present(const ScreenMemory& screen, const DisplayHints& hints
 }
 
 void WindowDevice::finish(const ScreenMemory& screen) {
-  if (renderer_ == nullptr) return;
+  if (window_ == nullptr) return;
   draw(screen, DisplayHints{});
 }
 
@@ -256,85 +264,75 @@ void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& 
   draw(screen, hints);
 }
 
-bool WindowDevice::updateFrameTexture(const ScreenMemory& screen, const ShownFrame& state) {
-  renderFrame(screen, frame_, state.blinkHidden);
-  if (frame_.width <= 0 || frame_.height <= 0) return false;
-  if (frameTexture_ == nullptr || frameTextureWidth_ != frame_.width ||
-      frameTextureHeight_ != frame_.height) {
-    if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      frame_.width, frame_.height);
-    if (frameTexture_ == nullptr) return false;
-    frameTextureWidth_ = frame_.width;
-    frameTextureHeight_ = frame_.height;
-  }
-  void* raw = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frameTexture_, nullptr, &raw, &pitch) != 0) return false;
-  static const std::array<std::uint32_t, 16> colours = displayColours(opaque);
-  paintFrame(frame_, screen, state, colours, static_cast<std::uint32_t*>(raw), pitch / 4);
-  SDL_UnlockTexture(frameTexture_);
-  return true;
-}
-
 void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   const std::uint64_t at = millis();
-  // Counted even when it fails below, so a failing renderer is retried at the frame rate, not in a spin.
+  // Counted even when it fails below, so a failing window is retried at the frame rate, not in a spin.
   lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const PixelSize output{surface->w, surface->h};
+
   const ShownFrame state = clock_.wanted(screen, hints, at);
-  if (state != shown_ || frameTexture_ == nullptr) {
-    if (!updateFrameTexture(screen, state)) return;
-    shown_ = state;
+  renderFrame(screen, frame_, state.blinkHidden);
+  markCursor(frame_, screen, state);
+  const bool layoutChanged = scaler_.configure({frame_.width, frame_.height}, screen.isGraphics(), output);
+  const bool whole = !pixelsValid_ || layoutChanged || surface != lastSurface_;
+
+  // Our pixels: the window's own, or a surface of ours copied into them.
+  const bool direct = takesOurPixels(surface);
+  if (!direct && (staging_ == nullptr || staging_->w != output.width || staging_->h != output.height)) {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (staging_ == nullptr) return;
   }
-  windowDirty_ = false;
+  SDL_Surface* target = direct ? surface : staging_;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
 
-  int outWidth = 0;
-  int outHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight) != 0) return;
-  const FramePlacement placement = placeFrame(frameTextureWidth_, frameTextureHeight_, screen.isGraphics(),
-                                              outWidth, outHeight, maxTextureSize_);
-
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Texture* source = frameTexture_;
-  if (placement.viaIntermediate && targetsSupported_) {
-    const int width = frameTextureWidth_ * placement.preScaleX;
-    const int height = frameTextureHeight_ * placement.preScaleY;
-    if (stretchTexture_ == nullptr || stretchWidth_ != width || stretchHeight_ != height) {
-      if (stretchTexture_ != nullptr) SDL_DestroyTexture(stretchTexture_);
-      stretchTexture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-      stretchWidth_ = width;
-      stretchHeight_ = height;
-    }
-    if (stretchTexture_ != nullptr && SDL_SetRenderTarget(renderer_, stretchTexture_) == 0) {
-      SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
-      SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      source = stretchTexture_;
-    }
+  std::array<PixelRect, kMaxChangedAreas> painted{};
+  int count = 0;
+  auto paint = [&](PixelRect area) {
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler_.paint(frame_, colours_, pixels, pitch, area);
+    painted[static_cast<std::size_t>(count++)] = area;
+  };
+  if (whole) {
+    paint({0, 0, output.width, output.height});
+  } else {
+    const ChangedAreas changed = changedAreas(shownFrame_, frame_);
+    for (int i = 0; i < changed.count; ++i)
+      paint(scaler_.outputOf(changed.areas[static_cast<std::size_t>(i)]));
   }
-  SDL_SetTextureScaleMode(source, placement.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  SDL_RenderCopy(renderer_, source, nullptr, &placement.target);
-  SDL_RenderPresent(renderer_);
-}
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
-void WindowDevice::dropTextures() {
-  if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
-  if (stretchTexture_ != nullptr) SDL_DestroyTexture(stretchTexture_);
-  frameTexture_ = nullptr;
-  stretchTexture_ = nullptr;
-  frameTextureWidth_ = frameTextureHeight_ = stretchWidth_ = stretchHeight_ = 0;
+  std::array<SDL_Rect, kMaxChangedAreas> rects{};
+  for (int i = 0; i < count; ++i) {
+    const PixelRect& p = painted[static_cast<std::size_t>(i)];
+    rects[static_cast<std::size_t>(i)] = SDL_Rect{p.x, p.y, p.width, p.height};
+    if (!direct)
+      SDL_BlitSurface(staging_, &rects[static_cast<std::size_t>(i)], surface,
+                      &rects[static_cast<std::size_t>(i)]);
+  }
+  if (whole || exposed_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
+  }
+  std::swap(frame_, shownFrame_);
+  exposed_ = false;
+  pixelsValid_ = true;
+  lastSurface_ = surface;
+  shown_ = state;
 }
 
 void WindowDevice::toggleFullscreen() {
   const Uint32 flags = fullscreen_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
-  windowDirty_ = true;
+  pixelsValid_ = false;
 }
 
-void WindowDevice::saveScreenshot() {
+void WindowDevice::takeScreenshot() {
   if (screen_ == nullptr) return;
   IndexedFrame shot;
   renderFrame(*screen_, shot);

@@ -1,31 +1,22 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "hosts/devices.hpp"
+#include "hosts/sdl/frame_scaler.hpp"
 #include "hosts/shown_frame.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
 
 namespace tesorivo {
 
-// Where the frame goes in an output of outWidth x outHeight pixels. The pixel screen is scaled by a
-// whole factor and letterboxed; the text set-ups fill the largest 4:3 area, drawn through an
-// intermediate of whole multiples of the frame (sharp) that is then scaled smoothly.
-struct FramePlacement {
-  SDL_Rect target{};  // final rectangle in output pixels
-  int preScaleX = 1;  // whole factors of the intermediate texture (text set-ups)
-  int preScaleY = 1;
-  bool smooth = false;  // final scale linear (text set-ups, or a window below 1x)
-  bool viaIntermediate = false;
-};
-FramePlacement placeFrame(int frameWidth, int frameHeight, bool pixelScreen, int outWidth, int outHeight,
-                          int maxTextureSize);
-
-// The PC screen in a window of the desktop, keys from SDL's text input and key presses.
+// The PC screen in a window of the desktop, keys from SDL's text input and key presses. The window's
+// pixels are made here (FrameScaler) and only the parts that changed are sent to the display, so a
+// blinking cursor costs a few cells' worth of work, not a whole frame's.
 class WindowDevice final : public Device {
  public:
   WindowDevice() = default;
@@ -42,31 +33,30 @@ class WindowDevice final : public Device {
   void finish(const ScreenMemory& screen) override;
 
  private:
+  bool startVideo(std::string& whyNot);
   std::uint64_t millis() const { return SDL_GetTicks64() - startMillis_; }
   bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
   void handle(const SDL_Event& event);
   void drain();
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t minimumGap);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
-  bool updateFrameTexture(const ScreenMemory& screen, const ShownFrame& state);
   int waitTimeout(std::int64_t untilMillis);
-  void saveScreenshot();
+  void takeScreenshot();
   void toggleFullscreen();
-  void dropTextures();
   void openAudio();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frameTexture_ = nullptr;
-  SDL_Texture* stretchTexture_ = nullptr;
-  int frameTextureWidth_ = 0, frameTextureHeight_ = 0;
-  int stretchWidth_ = 0, stretchHeight_ = 0;
-  int maxTextureSize_ = 4096;
-  bool targetsSupported_ = false;
   bool videoStarted_ = false;
   bool fullscreen_ = false;
+  SDL_Surface* staging_ = nullptr;  // the pixels for a window whose own are not 32-bit RGB
+  const SDL_Surface* lastSurface_ = nullptr;
+  std::array<std::uint32_t, 16> colours_{};
+  FrameScaler scaler_;
+  IndexedFrame frame_;       // what the window is to show
+  IndexedFrame shownFrame_;  // what its pixels show
+  bool pixelsValid_ = false;
+  bool exposed_ = false;  // the window's pixels are right but must be sent again
 
-  IndexedFrame frame_;
   // The screen and hints last handed over: what the window shows, blinks and saves.
   const ScreenMemory* screen_ = nullptr;
   DisplayHints hints_;
@@ -75,9 +65,9 @@ class WindowDevice final : public Device {
 
   std::uint64_t startMillis_ = 0;
   std::uint64_t lastPresentMillis_ = 0;
-  bool windowDirty_ = true;
   ShownFrame shown_;
   ShownFrameClock clock_;
+
   std::uint64_t titleResetMillis_ = 0;  // 0: the title is the plain one
 
   bool audioTried_ = false;

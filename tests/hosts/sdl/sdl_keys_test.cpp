@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/window_device.hpp"
 #include "support/host_support.hpp"
 
 namespace tesorivo {
@@ -131,48 +130,6 @@ TEST(SdlKeys, TextInputDropsWhatCp850LacksAndWhatWouldBeAControlKey) {
   EXPECT_EQ(typed("a\xFF"
                   "b"),
             (std::vector<int>{'a', 'b'}));  // a broken byte is skipped
-}
-
-struct PlacementCase {
-  const char* what;
-  int frameWidth, frameHeight;
-  bool pixelScreen;
-  int outWidth, outHeight;
-  SDL_Rect target;
-  int preScaleX, preScaleY;
-  bool smooth;
-};
-
-TEST(WindowPlacement, PixelScreenIsIntegerScaledAndTextFillsTheFourByThreeArea) {
-  const std::vector<PlacementCase> cases = {
-      {"pixel screen at 1x", 640, 480, true, 640, 480, {0, 0, 640, 480}, 1, 1, false},
-      {"pixel screen letterboxed", 640, 480, true, 1920, 1080, {320, 60, 1280, 960}, 1, 1, false},
-      {"pixel screen on a HiDPI output", 640, 480, true, 1280, 960, {0, 0, 1280, 960}, 1, 1, false},
-      {"pixel screen below 1x", 640, 480, true, 320, 300, {0, 30, 320, 240}, 1, 1, true},
-      {"80x25 at 1x", 640, 400, false, 640, 480, {0, 0, 640, 480}, 1, 2, true},
-      {"80x43 at 2x", 640, 344, false, 1280, 960, {0, 0, 1280, 960}, 2, 3, true},
-      {"80x25 in a wide window", 640, 400, false, 1920, 1080, {240, 0, 1440, 1080}, 3, 3, true},
-  };
-  for (const PlacementCase& c : cases) {
-    const FramePlacement p =
-        placeFrame(c.frameWidth, c.frameHeight, c.pixelScreen, c.outWidth, c.outHeight, 8192);
-    EXPECT_EQ(p.target.x, c.target.x) << c.what;
-    EXPECT_EQ(p.target.y, c.target.y) << c.what;
-    EXPECT_EQ(p.target.w, c.target.w) << c.what;
-    EXPECT_EQ(p.target.h, c.target.h) << c.what;
-    EXPECT_EQ(p.preScaleX, c.preScaleX) << c.what;
-    EXPECT_EQ(p.preScaleY, c.preScaleY) << c.what;
-    EXPECT_EQ(p.smooth, c.smooth) << c.what;
-  }
-}
-
-TEST(WindowPlacement, IntermediateNeverExceedsTheRendererLimit) {
-  const FramePlacement p = placeFrame(640, 344, false, 7680, 4320, 4096);
-  EXPECT_LE(640 * p.preScaleX, 4096);
-  EXPECT_LE(344 * p.preScaleY, 4096);
-  EXPECT_GE(p.preScaleX, 1);
-  const FramePlacement none = placeFrame(640, 480, true, 0, 0, 4096);
-  EXPECT_EQ(none.target.w, 0);
 }
 
 }  // namespace

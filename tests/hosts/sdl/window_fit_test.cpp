@@ -45,6 +45,7 @@ TEST(WindowFit, ThePixelScreenFillsCommonScreensInFullScreen) {
       {"640x480", screen, true, {640, 480}, {0, 0, 640, 480}, false, 1, 1},
       {"1920x1080", screen, true, {1920, 1080}, {320, 60, 1280, 960}, false, 1, 1},
       {"1280x1024", screen, true, {1280, 1024}, {0, 32, 1280, 960}, false, 1, 1},
+      {"a HiDPI output of 1280x960", screen, true, {1280, 960}, {0, 0, 1280, 960}, false, 1, 1},
       {"2560x1440", screen, true, {2560, 1440}, {320, 0, 1920, 1440}, false, 1, 1},
       {"3840x2160", screen, true, {3840, 2160}, {640, 120, 2560, 1920}, false, 1, 1},
       // A tall window: the 4:3 area is as wide as the window, and 1x fills most of it.

@@ -1,0 +1,200 @@
+#include "hosts/sdl/frame_scaler.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tesorivo {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kBlack = kOpaque;
+
+// a and b mixed, b weighing w of 256; two channels at a time.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, int w) {
+  const auto wb = static_cast<std::uint32_t>(w);
+  const std::uint32_t wa = 256 - wb;
+  const std::uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8) & 0xFF00FFu;
+  const std::uint32_t green = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb) >> 8) & 0x00FF00u;
+  return kOpaque | redBlue | green;
+}
+
+PixelRect intersect(PixelRect a, PixelRect b) {
+  const int x0 = std::max(a.x, b.x);
+  const int y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width);
+  const int y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+ChangedAreas changedAreas(const IndexedFrame& before, const IndexedFrame& after) {
+  ChangedAreas changed;
+  if (before.width != after.width || before.height != after.height ||
+      before.pixels.size() != after.pixels.size()) {
+    changed.areas[0] = {0, 0, after.width, after.height};
+    changed.count = after.width > 0 && after.height > 0 ? 1 : 0;
+    return changed;
+  }
+  const int width = after.width;
+  PixelRect band{};
+  bool inBand = false;
+  bool overflow = false;
+  int left = width;
+  int right = -1;
+  int top = after.height;
+  int bottom = -1;
+  auto close = [&](int endRow) {
+    if (!inBand) return;
+    band.height = endRow - band.y;
+    if (changed.count < kMaxChangedAreas) {
+      changed.areas[static_cast<std::size_t>(changed.count++)] = band;
+    } else {
+      overflow = true;
+    }
+    inBand = false;
+  };
+  for (int y = 0; y < after.height; ++y) {
+    const std::uint8_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint8_t* b = after.pixels.data() + static_cast<std::size_t>(y) * width;
+    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) {
+      close(y);
+      continue;
+    }
+    int x0 = 0;
+    while (a[x0] == b[x0]) ++x0;
+    int x1 = width - 1;
+    while (a[x1] == b[x1]) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    top = std::min(top, y);
+    bottom = y;
+    if (!inBand) {
+      band = {x0, y, x1 - x0 + 1, 0};
+      inBand = true;
+    } else {
+      const int bandRight = std::max(band.x + band.width - 1, x1);
+      band.x = std::min(band.x, x0);
+      band.width = bandRight - band.x + 1;
+    }
+  }
+  close(after.height);
+  if (overflow) {
+    changed.areas[0] = {left, top, right - left + 1, bottom - top + 1};
+    changed.count = 1;
+  }
+  return changed;
+}
+
+void FrameScaler::makeTaps(std::vector<Tap>& taps, int target, int frame, bool fitMode, int preScale) {
+  taps.assign(static_cast<std::size_t>(std::max(target, 0)), Tap{});
+  if (target <= 0 || frame <= 0) return;
+  if (!fitMode) {
+    const int whole = std::max(1, target / frame);
+    for (int o = 0; o < target; ++o) {
+      const int first = std::min(o / whole, frame - 1);
+      taps[static_cast<std::size_t>(o)] = {first, first, 0};
+    }
+    return;
+  }
+  // The centre of output pixel o in the pre-scaled frame, in 256ths of its pixels.
+  const long long scaled = static_cast<long long>(frame) * preScale;
+  for (int o = 0; o < target; ++o) {
+    const long long at = (2LL * o + 1) * scaled * 256 / (2LL * target) - 128;
+    long long pixel = 0;
+    int fraction = 0;
+    if (at > 0) {
+      pixel = at >> 8;
+      fraction = static_cast<int>(at & 255);
+    }
+    if (pixel >= scaled - 1) {
+      pixel = scaled - 1;
+      fraction = 0;
+    }
+    const int first = static_cast<int>(pixel / preScale);
+    const int second = static_cast<int>((pixel + 1) / preScale);
+    if (fraction == 0 || second == first) {
+      taps[static_cast<std::size_t>(o)] = {first, first, 0};
+    } else {
+      taps[static_cast<std::size_t>(o)] = {first, second, fraction};
+    }
+  }
+}
+
+bool FrameScaler::configure(PixelSize frame, bool pixelScreen, PixelSize output) {
+  if (frame == frame_ && pixelScreen == pixelScreen_ && output == output_) return false;
+  frame_ = frame;
+  pixelScreen_ = pixelScreen;
+  output_ = output;
+  // The pre-scale is only arithmetic here: no texture limits it.
+  fit_ = fitFrame(frame, pixelScreen, output, 1 << 30);
+  makeTaps(columns_, fit_.target.width, frame.width, fit_.fitMode, fit_.preScaleX);
+  makeTaps(rows_, fit_.target.height, frame.height, fit_.fitMode, fit_.preScaleY);
+  return true;
+}
+
+void FrameScaler::paint(const IndexedFrame& frame, const std::array<std::uint32_t, 16>& colours,
+                        std::uint32_t* pixels, int pitchPixels, PixelRect area) const {
+  area = intersect(area, {0, 0, output_.width, output_.height});
+  if (area.width <= 0) return;
+  const PixelRect target = fit_.target;
+  const bool usable = frame.width == frame_.width && frame.height == frame_.height &&
+                      frame.pixels.size() >= static_cast<std::size_t>(frame.width) * frame.height;
+  const PixelRect inside = usable ? intersect(area, target) : PixelRect{};
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+    if (inside.width <= 0 || y < inside.y || y >= inside.y + inside.height) {
+      std::fill(out + area.x, out + area.x + area.width, kBlack);
+      continue;
+    }
+    std::fill(out + area.x, out + inside.x, kBlack);
+    std::fill(out + inside.x + inside.width, out + area.x + area.width, kBlack);
+    const Tap& row = rows_[static_cast<std::size_t>(y - target.y)];
+    const std::uint8_t* upper = frame.pixels.data() + static_cast<std::size_t>(row.first) * frame.width;
+    const std::uint8_t* lower = frame.pixels.data() + static_cast<std::size_t>(row.second) * frame.width;
+    const Tap* column = columns_.data() + (inside.x - target.x);
+    std::uint32_t* end = out + inside.x + inside.width;
+    for (std::uint32_t* o = out + inside.x; o != end; ++o, ++column) {
+      const std::uint8_t a = upper[column->first];
+      const std::uint8_t b = upper[column->second];
+      std::uint32_t value = a == b ? colours[a & 15] : mix(colours[a & 15], colours[b & 15], column->weight);
+      if (row.weight != 0) {
+        const std::uint8_t c = lower[column->first];
+        const std::uint8_t d = lower[column->second];
+        if (c != a || d != b) {
+          const std::uint32_t below =
+              c == d ? colours[c & 15] : mix(colours[c & 15], colours[d & 15], column->weight);
+          value = mix(value, below, row.weight);
+        }
+      }
+      *o = value;
+    }
+  }
+}
+
+PixelRect FrameScaler::outputOf(PixelRect frameArea) const {
+  if (frameArea.width <= 0 || frameArea.height <= 0 || columns_.empty() || rows_.empty()) return {};
+  // Taps only grow along the output, so the outputs reading a span of frame pixels are a span too.
+  auto span = [](const std::vector<Tap>& taps, int from, int to, int& low, int& high) {
+    low = -1;
+    high = -1;
+    for (int o = 0; o < static_cast<int>(taps.size()); ++o) {
+      const Tap& tap = taps[static_cast<std::size_t>(o)];
+      if (tap.second >= from && tap.first < to) {
+        if (low < 0) low = o;
+        high = o;
+      } else if (tap.first >= to) {
+        break;
+      }
+    }
+  };
+  int x0, x1, y0, y1;
+  span(columns_, frameArea.x, frameArea.x + frameArea.width, x0, x1);
+  span(rows_, frameArea.y, frameArea.y + frameArea.height, y0, y1);
+  if (x0 < 0 || y0 < 0) return {};
+  return {fit_.target.x + x0, fit_.target.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace tesorivo
