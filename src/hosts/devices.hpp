@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "machine/device.hpp"
@@ -7,7 +9,8 @@
 namespace tesorivo {
 
 struct WindowOptions {
-  int scale = 0;  // 0: choose from the display's size
+  int scale = 0;                                       // 0: choose from the display's size
+  std::optional<std::filesystem::path> screenshotDir;  // none: the pictures folder's tesorivo/
 };
 
 // Each returns nullptr and says why when it cannot run here (no display, not a terminal).

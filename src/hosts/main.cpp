@@ -88,7 +88,7 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
   if (options.display == "window" ||
       (choose && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
                   (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"))))) {
-    device = makeWindowDevice(WindowOptions{options.scale}, whyNotWindow);
+    device = makeWindowDevice(WindowOptions{options.scale, options.screenshotDir}, whyNotWindow);
   } else if (choose) {
     whyNotWindow = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   }

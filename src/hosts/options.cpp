@@ -21,6 +21,8 @@ const std::string_view kHostUsage =
     "                              $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
     "  --scale=N                   window: the starting size, N times the PC screen (at most what\n"
     "                              the display has room for)\n"
+    "  --screenshot-dir=DIR        window: where F12 and PrtSc save the screen (default the\n"
+    "                              pictures folder's tesorivo/, e.g. ~/Pictures/tesorivo)\n"
     "  --keys=FILE                 headless: the keys to type (UTF-8; {ENTER}, {ESC}, {F1}, {CTRL+A}...,\n"
     "                              {{ for a brace; barriers {IDLE} and {SNAP:NAME})\n"
     "  --snapshot-dir=DIR          headless: where {SNAP:NAME} writes NAME.png and NAME.txt (default .)\n"
@@ -37,8 +39,9 @@ const std::string_view kHostUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kValueOptions = {
-    "--display", "--drive-c", "--scale", "--keys", "--snapshot-dir", "--screenshot", "--text-dump"};
+constexpr std::array<std::string_view, 8> kValueOptions = {
+    "--display",      "--drive-c",    "--scale",          "--keys",
+    "--snapshot-dir", "--screenshot", "--screenshot-dir", "--text-dump"};
 
 }  // namespace
 
@@ -98,6 +101,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
       options.snapshotDir = fs::path(value);
     } else if (name == "--screenshot") {
       options.screenshot = fs::path(value);
+    } else if (name == "--screenshot-dir") {
+      options.screenshotDir = fs::path(value);
     } else if (name == "--text-dump") {
       options.textDump = fs::path(value);
     } else {

@@ -16,6 +16,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> keys;
   std::optional<std::filesystem::path> snapshotDir;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
   std::optional<std::filesystem::path> textDump;
   bool help = false;
   bool version = false;

@@ -21,10 +21,10 @@ bool parse(std::vector<std::string> args, HostOptions& options) {
 
 TEST(HostOptions, EveryValueComesAfterAnEqualsSignOrAsTheNextArgument) {
   const std::vector<std::vector<std::string>> forms = {
-      {"--scale=2", "--drive-c=/d", "--display=window", "--keys=k", "--snapshot-dir=s", "--screenshot=a.png",
-       "--text-dump=t"},
-      {"--scale", "2", "--drive-c", "/d", "--display", "window", "--keys", "k", "--snapshot-dir", "s",
-       "--screenshot", "a.png", "--text-dump", "t"},
+      {"--scale=2", "--drive-c=/d", "--display=window", "--screenshot-dir=shots", "--keys=k",
+       "--snapshot-dir=s", "--screenshot=a.png", "--text-dump=t"},
+      {"--scale", "2", "--drive-c", "/d", "--display", "window", "--screenshot-dir", "shots", "--keys", "k",
+       "--snapshot-dir", "s", "--screenshot", "a.png", "--text-dump", "t"},
   };
   for (const auto& args : forms) {
     HostOptions options;
@@ -32,6 +32,7 @@ TEST(HostOptions, EveryValueComesAfterAnEqualsSignOrAsTheNextArgument) {
     EXPECT_EQ(options.scale, 2);
     EXPECT_EQ(options.driveC, std::filesystem::path("/d"));
     EXPECT_EQ(options.display, "window");
+    EXPECT_EQ(options.screenshotDir, std::filesystem::path("shots"));
     EXPECT_EQ(options.keys, std::filesystem::path("k"));
     EXPECT_EQ(options.snapshotDir, std::filesystem::path("s"));
     EXPECT_EQ(options.screenshot, std::filesystem::path("a.png"));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window backend under Xvfb, typed at with xdotool as a user would:
-#  1. the 640x480 frame read back from the X server equals the headless PNG of the same keys, PrtSc
-#     saves that same PNG and names it in the title, and closing the window ends the run with 4;
+#  1. the 640x480 frame read back from the X server equals the headless PNG of the same keys; F12
+#     and PrtSc save that same PNG in the --screenshot-dir folder, name it on standard error, in the
+#     title and over the frame for a few seconds; closing the window ends the run with 4;
 #  2. on an Italian keyboard layout the keys for à and ù land in the account file as 133 and 151;
-#  3. SIGTERM ends a windowed run with 4 too; a --scale too large for the display is cut, with a note;
+#  3. SIGTERM ends a windowed run with 4 too; without --screenshot-dir F12 saves in the pictures
+#     folder's tesorivo/; a --scale too large for the display is cut, with a note;
 #  4. a display that cannot be opened is named, in one line and nothing else.
 # Usage: window_test.sh TESORIVO X11_FRAME
 set -euo pipefail
@@ -62,10 +64,10 @@ find_window() {
   window_id=$(xdotool search --onlyvisible --name '^Tesorivo' 2>/dev/null | head -n1)
   [ -n "$window_id" ]
 }
-start_window() {  # folder-for-PrtSc drive-c [options...]
+start_window() {  # folder drive-c [options...]
   local folder=$1 drive=$2
   shift 2
-  (cd "$folder" && exec "$exe" --drive-c="$drive" "$@") >"$folder/program.log" 2>&1 &
+  (cd "$folder" && exec env ${run_env:+"$run_env"} "$exe" --drive-c="$drive" "$@") >"$folder/program.log" 2>&1 &
   program_pid=$!
   wait_until 20 find_window || fail "no window appeared: $(cat "$folder/program.log")"
   xdotool mousemove --window "$window_id" 20 20
@@ -96,20 +98,32 @@ status=0
   --screenshot="$work/expected.png" 2>"$work/headless.log" || status=$?
 [ "$status" = 3 ] || fail "the headless run ended with $status: $(cat "$work/headless.log")"
 
-start_window "$work/one" "$work/one/C" --display=window --scale=1
+start_window "$work/one" "$work/one/C" --display=window --scale=1 --screenshot-dir="$work/shots"
 start_up_keys
 "$frame" expect "$window_id" "$work/expected.png" 30 "$work/window.png" ||
   fail "the window does not show the headless frame (see $work/window.png)"
 
-xdotool key Print
-shot() { ls "$work/one"/tesorivo-*.png >/dev/null 2>&1; }
-wait_until 10 shot || fail "PrtSc saved no PNG"
-saved=$(ls "$work/one"/tesorivo-*.png | head -n1)
-cmp -s "$saved" "$work/expected.png" || fail "PrtSc's PNG differs from the headless one"
+shot_count() { ls "$work/shots"/tesorivo-*.png 2>/dev/null | wc -l; }
+"$frame" grab "$window_id" "$work/before-note.png"
+xdotool key F12
+wait_until 10 test "$(shot_count)" = 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
+saved=$(ls "$work/shots"/tesorivo-*.png)
+cmp -s "$saved" "$work/expected.png" || fail "F12's PNG differs from the headless one"
+grep -qxF "tesorivo: saved the screen as $saved" "$work/one/program.log" ||
+  fail "standard error does not name $saved: $(cat "$work/one/program.log")"
 title_names_it() { xdotool getwindowname "$window_id" | grep -qF "$saved"; }
 wait_until 5 title_names_it || fail "the title does not name $saved: $(xdotool getwindowname "$window_id")"
-# The frame is still the program's: the host key reached nothing.
-"$frame" expect "$window_id" "$work/expected.png" 5 "$work/window.png" || fail "PrtSc changed the screen"
+# The path shows over the frame too (in full screen there is no title), then goes.
+"$frame" grab "$window_id" "$work/noted.png"
+cmp -s "$work/noted.png" "$work/before-note.png" && fail "nothing shows over the frame after F12"
+"$frame" expect "$window_id" "$work/expected.png" 10 "$work/window.png" ||
+  fail "the frame did not come back after the note (see $work/window.png)"
+
+xdotool key Print
+wait_until 10 test "$(shot_count)" = 2 || fail "PrtSc saved no PNG"
+for png in "$work/shots"/tesorivo-*.png; do
+  cmp -s "$png" "$work/expected.png" || fail "$png differs from the headless one"
+done
 
 "$frame" close "$window_id"
 wait_for_program
@@ -146,15 +160,22 @@ wait_for_program
 [ "$status" = 0 ] || fail "the exit question's S ended the run with $status: $(cat "$work/two/program.log")"
 saved_name || fail "the bank name is gone from the file after the exit"
 
-# --- 3. SIGTERM; too large a scale ------------------------------------------------------------
-mkdir -p "$work/three"
+# --- 3. SIGTERM; the pictures folder; too large a scale --------------------------------------
+mkdir -p "$work/three/bin"
 write_book "$work/three/C"
-start_window "$work/three" "$work/three/C" --display=window --scale 3
+# The pictures folder as the desktop names it.
+printf '#!/bin/sh\n[ "$1" = PICTURES ] && echo "%s"\n' "$work/three/Immagini" >"$work/three/bin/xdg-user-dir"
+chmod +x "$work/three/bin/xdg-user-dir"
+run_env="PATH=$work/three/bin:$PATH" start_window "$work/three" "$work/three/C" --display=window --scale 3
 # Xvfb's 1280x1024 holds 2x, not 3x.
 grep -qF -- "--scale=3 is larger than the display's usable area (1280x1024): the window opens at 1280x960 (--scale=2)" \
   "$work/three/program.log" || fail "no note on the cut scale: $(cat "$work/three/program.log")"
 geometry=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window opened at $geometry, not 1280x960"
+sleep 1
+xdotool key F12
+in_pictures() { ls "$work/three/Immagini/tesorivo"/tesorivo-*.png >/dev/null 2>&1; }
+wait_until 10 in_pictures || fail "F12 saved nothing in the pictures folder: $(cat "$work/three/program.log")"
 kill -TERM "$program_pid"
 wait_for_program
 [ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"

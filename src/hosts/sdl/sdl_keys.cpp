@@ -35,7 +35,7 @@ std::optional<PcKey> navigationKey(SDL_Keycode sym, bool numLock) {
     default:
       break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+  if (sym >= SDLK_F1 && sym <= SDLK_F11)
     return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (sym - SDLK_F1));
   // With Num Lock on the keypad types digits, which come as text.
   if (numLock) return std::nullopt;
@@ -75,7 +75,8 @@ SdlKeyPress mapSdlKeyDown(SDL_Keycode sym, Uint16 modifiers) {
                             (modifiers & KMOD_LALT) != 0};
   const bool numLock = (modifiers & KMOD_NUM) != 0;
 
-  if (sym == SDLK_PRINTSCREEN) return {SdlKeyPress::SaveScreenshot, {}, false};
+  // Most desktops take PrtSc for themselves: F12 saves too.
+  if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12) return {SdlKeyPress::SaveScreenshot, {}, false};
   if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && held.alt)
     return {SdlKeyPress::ToggleFullscreen, {}, false};
 

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 
 #include "hosts/host_clock.hpp"
 #include "hosts/options.hpp"
-#include "hosts/png.hpp"
+#include "hosts/screenshots.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
 #include "hosts/sdl/window_fit.hpp"
 #include "hosts/stop_signals.hpp"
@@ -21,12 +20,17 @@ namespace {
 constexpr const char* kTitle = "Tesorivo";
 constexpr std::uint64_t kWaitPresentGap = 16;      // at most about 60 frames a second
 constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while the program works
-constexpr std::uint64_t kTitleMillis = 4000;
+constexpr std::uint64_t kNoteMillis = 5000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.width > 0 && b.width > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
 }
 
 // Pixels laid out as 0x??RRGGBB in 32 bits, which the scaler writes directly.
@@ -123,6 +127,8 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xFF000000u | kPalette[i];
   frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   shownFrame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
+  screenshotDir_ = options.screenshotDir;
+  screenshotDirKnown_ = options.screenshotDir.has_value();
   startMillis_ = SDL_GetTicks64();
   return true;
 }
@@ -130,7 +136,7 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
 Ticks WindowDevice::now() { return ticksAtMillis(millis()); }
 
 bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at) {
-  return !pixelsValid_ || exposed_ || clock_.wanted(screen, hints, at) != shown_;
+  return !pixelsValid_ || exposed_ || noteChanged_ || clock_.wanted(screen, hints, at) != shown_;
 }
 
 void WindowDevice::handle(const SDL_Event& event) {
@@ -198,8 +204,9 @@ void WindowDevice::drain() {
     SDL_PauseAudioDevice(audio_, 1);
     audioRunning_ = false;
   }
-  if (titleResetMillis_ != 0 && millis() >= titleResetMillis_) {
-    titleResetMillis_ = 0;
+  if (!note_.empty() && millis() >= noteUntilMillis_) {
+    note_.clear();
+    noteChanged_ = true;
     SDL_SetWindowTitle(window_, kTitle);
   }
 }
@@ -209,8 +216,7 @@ int WindowDevice::waitTimeout(std::int64_t untilMillis) {
   std::int64_t timeout = kSignalWakeMillis;
   auto consider = [&](std::int64_t when) { timeout = std::min(timeout, std::max<std::int64_t>(0, when)); };
   if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(at));
-  if (titleResetMillis_ != 0)
-    consider(static_cast<std::int64_t>(titleResetMillis_ - std::min(titleResetMillis_, at)));
+  if (!note_.empty()) consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, at)));
   if (screen_ == nullptr) return static_cast<int>(timeout);
   clock_.wanted(*screen_, hints_, at);
   if (clock_.animated(hints_)) {
@@ -290,23 +296,33 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
 
-  std::array<PixelRect, kMaxChangedAreas> painted{};
+  std::array<PixelRect, kMaxChangedAreas + 2> painted{};
   int count = 0;
   auto paint = [&](PixelRect area) {
     if (area.width <= 0 || area.height <= 0) return;
     scaler_.paint(frame_, colours_, pixels, pitch, area);
     painted[static_cast<std::size_t>(count++)] = area;
   };
+  const OverlayLayout note = note_.empty() ? OverlayLayout{} : layoutOverlay(note_, output);
+  const bool noteMoved = note.box != noteShown_.box || note.text != noteShown_.text;
   if (whole) {
     paint({0, 0, output.width, output.height});
   } else {
     const ChangedAreas changed = changedAreas(shownFrame_, frame_);
     for (int i = 0; i < changed.count; ++i)
       paint(scaler_.outputOf(changed.areas[static_cast<std::size_t>(i)]));
+    if (noteMoved) paint(noteShown_.box);  // the frame back where the old line was
+  }
+  bool noteCovered = whole || noteMoved;
+  for (int i = 0; i < count && !noteCovered; ++i)
+    noteCovered = overlaps(painted[static_cast<std::size_t>(i)], note.box);
+  if (note.box.width > 0 && noteCovered) {
+    drawOverlay(note, pixels, pitch);
+    painted[static_cast<std::size_t>(count++)] = note.box;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
-  std::array<SDL_Rect, kMaxChangedAreas> rects{};
+  std::array<SDL_Rect, kMaxChangedAreas + 2> rects{};
   for (int i = 0; i < count; ++i) {
     const PixelRect& p = painted[static_cast<std::size_t>(i)];
     rects[static_cast<std::size_t>(i)] = SDL_Rect{p.x, p.y, p.width, p.height};
@@ -320,6 +336,8 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
   }
   std::swap(frame_, shownFrame_);
+  noteShown_ = note;
+  noteChanged_ = false;
   exposed_ = false;
   pixelsValid_ = true;
   lastSurface_ = surface;
@@ -332,27 +350,31 @@ void WindowDevice::toggleFullscreen() {
   pixelsValid_ = false;
 }
 
+void WindowDevice::say(const std::string& utf8Line) {
+  note_ = overlayTextOf(utf8Line);
+  noteUntilMillis_ = std::max<std::uint64_t>(millis() + kNoteMillis, 1);
+  noteChanged_ = true;
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + utf8Line).c_str());
+}
+
 void WindowDevice::takeScreenshot() {
   if (screen_ == nullptr) return;
+  if (!screenshotDirKnown_) {
+    screenshotDirKnown_ = true;
+    const char* home = std::getenv("HOME");
+    screenshotDir_ = defaultScreenshotFolder(home, askXdgPicturesFolder());
+  }
   IndexedFrame shot;
   renderFrame(*screen_, shot);
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::current_path(error);
-  if (error) folder = ".";
-  std::filesystem::path path = folder / (std::string("tesorivo-") + stamp + ".png");
-  for (int n = 2; std::filesystem::exists(path, error) && n < 1000; ++n) {
-    path = folder / (std::string("tesorivo-") + stamp + "-" + std::to_string(n) + ".png");
+  const SavedScreenshot saved =
+      saveScreenshot(shot, screenshotDir_.value_or(std::filesystem::path(".")), std::time(nullptr));
+  if (saved.saved) {
+    complain("saved the screen as " + saved.path.string());
+    say("schermata salvata: " + saved.path.string());
+  } else {
+    complain("cannot save the screen in " + saved.path.string() + ": " + saved.error);
+    say("schermata non salvata in " + saved.path.string() + ": " + saved.error);
   }
-  const std::string title = writePng(path, shot)
-                                ? std::string(kTitle) + " - schermata salvata: " + path.string()
-                                : std::string(kTitle) + " - schermata non salvata in " + folder.string();
-  SDL_SetWindowTitle(window_, title.c_str());
-  titleResetMillis_ = std::max<std::uint64_t>(millis() + kTitleMillis, 1);
 }
 
 void WindowDevice::openAudio() {

@@ -3,11 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/devices.hpp"
 #include "hosts/sdl/frame_scaler.hpp"
+#include "hosts/sdl/window_overlay.hpp"
 #include "hosts/shown_frame.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
@@ -42,6 +45,7 @@ class WindowDevice final : public Device {
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
   int waitTimeout(std::int64_t untilMillis);
   void takeScreenshot();
+  void say(const std::string& utf8Line);
   void toggleFullscreen();
   void openAudio();
 
@@ -68,7 +72,14 @@ class WindowDevice final : public Device {
   ShownFrame shown_;
   ShownFrameClock clock_;
 
-  std::uint64_t titleResetMillis_ = 0;  // 0: the title is the plain one
+  // A line over the frame (where a screenshot went) and in the title, for a few seconds.
+  std::string note_;  // CP850; empty: none
+  std::uint64_t noteUntilMillis_ = 0;
+  OverlayLayout noteShown_;  // as drawn now
+  bool noteChanged_ = false;
+
+  std::optional<std::filesystem::path> screenshotDir_;
+  bool screenshotDirKnown_ = false;
 
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;

@@ -132,5 +132,11 @@ TEST(SdlKeys, TextInputDropsWhatCp850LacksAndWhatWouldBeAControlKey) {
             (std::vector<int>{'a', 'b'}));  // a broken byte is skipped
 }
 
+TEST(SdlKeys, F12SavesTheScreen) {
+  EXPECT_EQ(mapSdlKeyDown(SDLK_F12, 0).action, SdlKeyPress::SaveScreenshot);
+  EXPECT_EQ(mapSdlKeyDown(SDLK_F12, KMOD_LSHIFT).action, SdlKeyPress::SaveScreenshot);
+  EXPECT_EQ(test::keyCodes(mapSdlKeyDown(SDLK_F11, 0).key), test::keyCodes(key::extended(133)));
+}
+
 }  // namespace
 }  // namespace tesorivo
