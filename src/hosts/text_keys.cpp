@@ -29,4 +29,19 @@ int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys) {
   return pushed;
 }
 
+int pushPastedText(std::string_view utf8Text, KeyboardQueue& keys) {
+  const std::size_t lineEnd = utf8Text.find_first_of("\r\n");
+  std::string_view line = utf8Text.substr(0, lineEnd);
+  int pushed = 0;
+  std::size_t at = 0;
+  while (at < line.size() && pushed < kMaxPastedKeys) {
+    char32_t character = 0;
+    std::size_t length = 1;
+    if (!decodeUtf8(line, at, character, length)) length = 1;
+    pushed += pushTextInput(line.substr(at, length), keys);
+    at += length;
+  }
+  return pushed;
+}
+
 }  // namespace tesorivo

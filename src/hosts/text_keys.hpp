@@ -10,4 +10,9 @@ namespace tesorivo {
 // how many keys were pushed.
 int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys);
 
+// A paste typed as keys: the text up to its first line end (so a paste never presses Enter), at most
+// kMaxPastedKeys of it, the characters CP850 has. Returns how many keys were pushed.
+inline constexpr int kMaxPastedKeys = 256;
+int pushPastedText(std::string_view utf8Text, KeyboardQueue& keys);
+
 }  // namespace tesorivo

@@ -6,14 +6,16 @@
 #  2. on an Italian keyboard layout the keys for à and ù land in the account file as 133 and 151;
 #  3. SIGTERM ends a windowed run with 4 too; without --screenshot-dir F12 saves in the pictures
 #     folder's tesorivo/; a --scale too large for the display is cut, with a note;
-#  4. a display that cannot be opened is named, in one line and nothing else.
+#  4. Shift+Insert types the clipboard's first line and the middle button the primary selection's,
+#     never Enter;
+#  5. a display that cannot be opened is named, in one line and nothing else.
 # Usage: window_test.sh TESORIVO X11_FRAME
 set -euo pipefail
 exe=$(realpath "$1")
 frame=$(realpath "$2")
 
-for tool in Xvfb xdotool setxkbmap cmp; do
-  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (Debian: xvfb, xdotool, x11-xkb-utils)" >&2; exit 1; }
+for tool in Xvfb xdotool setxkbmap xclip cmp; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (Debian: xvfb, xdotool, x11-xkb-utils, xclip)" >&2; exit 1; }
 done
 
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
@@ -180,7 +182,40 @@ kill -TERM "$program_pid"
 wait_for_program
 [ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"
 
-# --- 4. a display that is not there ---------------------------------------------------------
+# --- 4. pasting ------------------------------------------------------------------------------
+mkdir -p "$work/four/snaps"
+write_book "$work/four/C"
+write_book "$work/four/headless"
+printf 'x10{SNAP:prompt}0{ENTER}5000000{ENTER}' >"$work/four/keys"
+status=0
+"$exe" --display=headless --drive-c="$work/four/headless" --keys="$work/four/keys" \
+  --snapshot-dir="$work/four/snaps" 2>"$work/four/headless.log" || status=$?
+[ "$status" = 3 ] || fail "the headless run for the paste ended with $status: $(cat "$work/four/headless.log")"
+start_window "$work/four" "$work/four/C" --display=window --scale=1 --screenshot-dir="$work/four/shots"
+xdotool key --delay 30 x
+sleep 0.5
+printf '10\n99' | xclip -selection clipboard 2>/dev/null
+xdotool key shift+Insert
+sleep 0.5
+# The prompt holds 10 and still waits: the paste pressed no Enter.
+xdotool key F12
+pasted() { ls "$work/four/shots"/tesorivo-*.png >/dev/null 2>&1; }
+wait_until 10 pasted || fail "F12 saved no PNG after the paste"
+cmp -s "$(ls "$work/four/shots"/tesorivo-*.png)" "$work/four/snaps/prompt.png" ||
+  fail "after Shift+Insert the prompt is not the headless one of x10"
+xdotool type --delay 30 0
+xdotool key Return
+sleep 0.3
+printf '5000000\nxyz' | xclip -selection primary 2>/dev/null
+xdotool mousemove --window "$window_id" 300 200 click 2
+sleep 0.3
+xdotool key Return
+"$frame" expect "$window_id" "$work/expected.png" 30 "$work/window.png" ||
+  fail "after the pastes the main screen is not the headless one (see $work/window.png)"
+"$frame" close "$window_id"
+wait_for_program
+
+# --- 5. a display that is not there ---------------------------------------------------------
 number=4000
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 missing=":$number"

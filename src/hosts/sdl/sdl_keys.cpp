@@ -77,6 +77,8 @@ SdlKeyPress mapSdlKeyDown(SDL_Keycode sym, Uint16 modifiers) {
 
   // Most desktops take PrtSc for themselves: F12 saves too.
   if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12) return {SdlKeyPress::SaveScreenshot, {}, false};
+  if ((sym == SDLK_INSERT || (sym == SDLK_KP_0 && !numLock)) && held.shift && !held.ctrl && !held.alt)
+    return {SdlKeyPress::PasteClipboard, {}, false};
   if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && held.alt)
     return {SdlKeyPress::ToggleFullscreen, {}, false};
 

@@ -175,6 +175,9 @@ void WindowDevice::handle(const SDL_Event& event) {
         case SdlKeyPress::SaveScreenshot:
           if (event.key.repeat == 0) takeScreenshot();
           break;
+        case SdlKeyPress::PasteClipboard:
+          if (event.key.repeat == 0) paste(false);
+          break;
         case SdlKeyPress::Nothing:
           break;
       }
@@ -190,9 +193,25 @@ void WindowDevice::handle(const SDL_Event& event) {
       }
       pushTextInput(event.text.text, pending_);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
+      break;
     default:
       break;
   }
+}
+
+void WindowDevice::paste(bool primaryFirst) {
+  auto take = [](char* text) {
+    std::string bytes = text != nullptr ? text : "";
+    SDL_free(text);
+    return bytes;
+  };
+  auto clipboard = [&] { return SDL_HasClipboardText() ? take(SDL_GetClipboardText()) : std::string(); };
+  auto primary = [&] { return take(SDL_GetPrimarySelectionText()); };
+  std::string text = primaryFirst ? primary() : clipboard();
+  if (text.empty()) text = primaryFirst ? clipboard() : primary();
+  pushPastedText(text, pending_);
 }
 
 void WindowDevice::drain() {

@@ -44,6 +44,7 @@ class WindowDevice final : public Device {
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t minimumGap);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
   int waitTimeout(std::int64_t untilMillis);
+  void paste(bool primaryFirst);
   void takeScreenshot();
   void say(const std::string& utf8Line);
   void toggleFullscreen();

@@ -132,7 +132,45 @@ TEST(SdlKeys, TextInputDropsWhatCp850LacksAndWhatWouldBeAControlKey) {
             (std::vector<int>{'a', 'b'}));  // a broken byte is skipped
 }
 
-TEST(SdlKeys, F12SavesTheScreen) {
+std::vector<int> pasted(std::string_view utf8Text) {
+  KeyboardQueue keys;
+  const int count = pushPastedText(utf8Text, keys);
+  std::vector<int> codes;
+  while (!keys.empty()) codes.push_back(static_cast<unsigned char>(keys.take()[0]));
+  EXPECT_EQ(count, static_cast<int>(codes.size()));
+  return codes;
+}
+
+TEST(SdlKeys, APasteTypesItsFirstLineAndNeverEnter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<int> keys;
+  };
+  const std::vector<Case> cases = {
+      {"a number", "1250.5", {'1', '2', '5', '0', '.', '5'}},
+      {"stops at the line end", "12\n34", {'1', '2'}},
+      {"stops at a CR too", "7\r\n8", {'7'}},
+      {"a line end first: nothing", "\nabc", {}},
+      {"only CP850 characters", "città €5", {'c', 'i', 't', 't', 133, ' ', '5'}},
+      {"no tabs or control keys",
+       "a\tb\x1b"
+       "c",
+       {'a', 'b', 'c'}},
+      {"a broken byte is skipped",
+       "a\xC3"
+       "b",
+       {'a', 'b'}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pasted(c.text), c.keys) << c.what;
+  EXPECT_EQ(pasted(std::string(10000, '9')).size(), static_cast<std::size_t>(kMaxPastedKeys));
+}
+
+TEST(SdlKeys, ShiftInsertPastesAndF12SavesTheScreen) {
+  EXPECT_EQ(mapSdlKeyDown(SDLK_INSERT, KMOD_LSHIFT).action, SdlKeyPress::PasteClipboard);
+  EXPECT_EQ(mapSdlKeyDown(SDLK_KP_0, KMOD_RSHIFT).action, SdlKeyPress::PasteClipboard);
+  EXPECT_EQ(mapSdlKeyDown(SDLK_INSERT, KMOD_LCTRL | KMOD_LSHIFT).action, SdlKeyPress::PushKey);
   EXPECT_EQ(mapSdlKeyDown(SDLK_F12, 0).action, SdlKeyPress::SaveScreenshot);
   EXPECT_EQ(mapSdlKeyDown(SDLK_F12, KMOD_LSHIFT).action, SdlKeyPress::SaveScreenshot);
   EXPECT_EQ(test::keyCodes(mapSdlKeyDown(SDLK_F11, 0).key), test::keyCodes(key::extended(133)));
