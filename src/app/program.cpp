@@ -68,7 +68,7 @@ int runToEnd(Program& program, std::string& internalError) {
     machine.finish();
     return end.exitStatus;
   } catch (const BreakStop&) {
-    machine.finish();
+    machine.finishAfterBreak();
     return 1;
   } catch (const HostStop& stop) {
     return stop.exitStatus;

@@ -59,6 +59,9 @@ class Device {
   virtual void bell() {}
   // The run ends normally or through the fatal error report: last chance to show the screen.
   virtual void finish(const ScreenMemory& screen) { (void)screen; }
+  // The program stopped at Ctrl+C with "*Break*" on the screen: a display that would vanish with the
+  // run may keep it until the user has seen it.
+  virtual void finishAfterBreak(const ScreenMemory& screen) { finish(screen); }
 };
 
 }  // namespace tesorivo

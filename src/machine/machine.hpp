@@ -27,6 +27,7 @@ class Machine {
   // Lets the display show work in progress; cheap when nothing is due.
   void progress() { device_.present(screen_, hints_, Moment::Work); }
   void finish() { device_.finish(screen_); }
+  void finishAfterBreak() { device_.finishAfterBreak(screen_); }
 
  private:
   Device& device_;

@@ -8,7 +8,8 @@
 #     folder's tesorivo/; a --scale too large for the display is cut, with a note;
 #  4. Shift+Insert types the clipboard's first line and the middle button the primary selection's,
 #     never Enter;
-#  5. a display that cannot be opened is named, in one line and nothing else.
+#  5. after "*Break*" the window stays until a key, and the run ends with 1;
+#  6. a display that cannot be opened is named, in one line and nothing else.
 # Usage: window_test.sh TESORIVO X11_FRAME
 set -euo pipefail
 exe=$(realpath "$1")
@@ -215,17 +216,41 @@ xdotool key Return
 "$frame" close "$window_id"
 wait_for_program
 
-# --- 5. a display that is not there ---------------------------------------------------------
+# --- 5. *Break* ---------------------------------------------------------------------------------
+mkdir -p "$work/five"
+write_book "$work/five/C"
+write_book "$work/five/headless"
+printf 'x{CTRL+C}' >"$work/five/keys"
+status=0
+"$exe" --display=headless --drive-c="$work/five/headless" --keys="$work/five/keys" \
+  --screenshot="$work/five/break.png" 2>"$work/five/headless.log" || status=$?
+[ "$status" = 1 ] || fail "the headless *Break* ended with $status: $(cat "$work/five/headless.log")"
+start_window "$work/five" "$work/five/C" --display=window --screenshot-dir="$work/five/shots"
+xdotool key --delay 30 x
+sleep 0.5
+xdotool key ctrl+c
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || fail "the window closed at *Break*"
+xdotool key F12
+broke() { ls "$work/five/shots"/tesorivo-*.png >/dev/null 2>&1; }
+wait_until 10 broke || fail "F12 saved no PNG at *Break*"
+cmp -s "$(ls "$work/five/shots"/tesorivo-*.png)" "$work/five/break.png" || fail "the window does not show *Break*"
+kill -0 "$program_pid" 2>/dev/null || fail "F12 ended the wait after *Break*"
+xdotool key space
+wait_for_program
+[ "$status" = 1 ] || fail "a key after *Break* ended the run with $status, not 1"
+
+# --- 6. a display that is not there ---------------------------------------------------------
 number=4000
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 missing=":$number"
 status=0
-DISPLAY="$missing" "$exe" --display=window --drive-c="$work/three/C" >"$work/missing.out" 2>"$work/missing.err" || status=$?
+DISPLAY="$missing" "$exe" --display=window --drive-c="$work/five/C" >"$work/missing.out" 2>"$work/missing.err" || status=$?
 [ "$status" = 2 ] || fail "a missing display ended with $status, not 2"
 [ "$(cat "$work/missing.err")" = "tesorivo: cannot open a window: cannot open the display \"$missing\"" ] ||
   fail "a missing display says: $(cat "$work/missing.err")"
 status=0
-env -u DISPLAY WAYLAND_DISPLAY=wayland-57 XDG_RUNTIME_DIR= "$exe" --drive-c="$work/three/C" </dev/null \
+env -u DISPLAY WAYLAND_DISPLAY=wayland-57 XDG_RUNTIME_DIR= "$exe" --drive-c="$work/five/C" </dev/null \
   >"$work/missing.out" 2>"$work/missing.err" || status=$?
 [ "$status" = 2 ] && [ "$(grep -c . "$work/missing.err")" = 1 ] && grep -qF '"wayland-57"' "$work/missing.err" ||
   fail "an unreachable Wayland display says ($status): $(cat "$work/missing.err")"
