@@ -162,6 +162,8 @@ xdotool key s
 wait_for_program
 [ "$status" = 0 ] || fail "the exit question's S ended the run with $status: $(cat "$work/two/program.log")"
 saved_name || fail "the bank name is gone from the file after the exit"
+# The line editor's bell found no sound device here: that is no news for standard error.
+[ ! -s "$work/two/program.log" ] || fail "the run wrote to standard error: $(cat "$work/two/program.log")"
 
 # --- 3. SIGTERM; the pictures folder; too large a scale --------------------------------------
 mkdir -p "$work/three/bin"

@@ -1,5 +1,7 @@
 #include "hosts/sdl/window_device.hpp"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +24,19 @@ constexpr std::uint64_t kWaitPresentGap = 16;      // at most about 60 frames a 
 constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while the program works
 constexpr std::uint64_t kNoteMillis = 5000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
+
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Where there is no sound card ALSA writes its complaints to standard error itself, a few lines at
+// the first beep; SDL's own failure says all there is to say. The library SDL will open is the one
+// opened here, so its error handler is ours.
+void silenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(quietAlsaError);
+}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -418,6 +433,7 @@ void WindowDevice::takeScreenshot() {
 
 void WindowDevice::openAudio() {
   audioTried_ = true;
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = 48000;
