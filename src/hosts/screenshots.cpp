@@ -92,8 +92,12 @@ std::string screenshotName(const std::tm& local, int attempt) {
   char stamp[32];
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) stamp[0] = '\0';
   std::string name = std::string("tesorivo-") + stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".png";
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  name += ".png";
+  return name;
 }
 
 SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder, std::time_t when) {
