@@ -21,15 +21,21 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The options
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built up in place: GCC 12 misreads a literal plus a temporary string as overlapping (-Wrestrict).
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
 
 // Empty when the text is one number the reading rule takes whole, else why not.
 std::string wholeNumberProblem(std::string_view text) {
   const NumberReading reading = readNumberChecked(text);
   std::size_t rest = reading.end;
-  while (rest < text.size() && isBlank(text[rest])) ++rest;
+  while (rest < text.size() && isSpaceOrTab(text[rest])) ++rest;
   if (!reading.hasDigits || rest != text.size()) return "cannot read " + quoted(text) + " as a number";
   if (reading.status == NumberStatus::Overflow) return quoted(text) + " lies beyond the range of a number";
   if (reading.status == NumberStatus::TypeMismatch) {
