@@ -59,9 +59,9 @@ class Device {
   virtual void bell() {}
   // The run ends normally or through the fatal error report: last chance to show the screen.
   virtual void finish(const ScreenMemory& screen) { (void)screen; }
-  // The program stopped at Ctrl+C with "*Break*" on the screen: a display that would vanish with the
-  // run may keep it until the user has seen it.
-  virtual void finishAfterBreak(const ScreenMemory& screen) { finish(screen); }
+  // Whether the screen vanishes with the run (a window, a terminal's alternate screen): then, after
+  // "*Break*", the machine keeps it until a key so the user sees why the program stopped.
+  virtual bool screenVanishesAtTheEnd() const { return false; }
 };
 
 }  // namespace tesorivo

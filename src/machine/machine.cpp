@@ -30,4 +30,18 @@ void Machine::pauseTicks(Ticks ticks) {
   }
 }
 
+void Machine::finishAfterBreak() {
+  if (device_.screenVanishesAtTheEnd()) {
+    hints_ = DisplayHints{};
+    device_.takeInput(keys_, kNoWait);
+    keys_ = KeyboardQueue{};
+    try {
+      waitForKey();
+    } catch (const HostStop&) {
+      // closed, or a signal: the run ends as it was going to
+    }
+  }
+  device_.finish(screen_);
+}
+
 }  // namespace tesorivo

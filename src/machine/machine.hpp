@@ -27,7 +27,9 @@ class Machine {
   // Lets the display show work in progress; cheap when nothing is due.
   void progress() { device_.present(screen_, hints_, Moment::Work); }
   void finish() { device_.finish(screen_); }
-  void finishAfterBreak() { device_.finishAfterBreak(screen_); }
+  // The run stopped at "*Break*": where the screen would vanish with it, it stays until a key (typed
+  // after it showed) or until the host ends the run.
+  void finishAfterBreak();
 
  private:
   Device& device_;

@@ -11,7 +11,8 @@
 #  5. every other signal that would end the process (SIGUSR1, SIGPIPE, ...) ends it with 4 and the
 #     terminal back as it was;
 #  6. Ctrl+C at the size notice ends the run with 4 and the terminal back as it was;
-#  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette.
+#  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette;
+#  8. Ctrl+C at a prompt shows "*Break*" and keeps it until a key; then status 1, the terminal back.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -194,5 +195,21 @@ sed -E 's/[34]8;5;[0-9]+//g' <<<"$colours" | grep -qE '[[;](3[0-7]|4[0-7]|9[0-7]
   fail "TERM=xterm-256color still got theme colours: $colours"
 kill -TERM "$(program_pid)"
 wait_for_end 10
+
+# --- 8. *Break* stays until a key -------------------------------------------------------------
+write_book "$work/six"
+start 80 60 "$work/six"
+wait_for "Premi un tasto." 10
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+tmux_ send-keys -t run -l 12
+tmux_ send-keys -t run C-c
+wait_for "*Break*" 5
+sleep 1
+running || fail "the program ended before the user could see *Break*"
+tmux_ send-keys -t run q
+wait_for_end 10
+[ "$status" = 1 ] || fail "*Break* ended the run with status $status, not 1"
+check_restored "after *Break*"
 
 echo "terminal test: passed"

@@ -59,5 +59,34 @@ TEST(MachineWaits, PollsTakeWhatArrivedAndNeverFireABarrier) {
   EXPECT_EQ(machine->waitForKey(), "w");
 }
 
+// A display that goes away with the run, as a window does.
+class VanishingDevice : public ScriptedDevice {
+ public:
+  using ScriptedDevice::ScriptedDevice;
+  bool screenVanishesAtTheEnd() const override { return true; }
+};
+
+TEST(MachineWaits, AfterABreakAVanishingScreenStaysUntilAKeyTypedAfterIt) {
+  VanishingDevice device(KeyScript{{"a"}, {KeyBarrier{{}, {"b"}}}});
+  auto machine = std::make_unique<Machine>(device);
+  machine->finishAfterBreak();
+  EXPECT_EQ(device.keyWaits(), 1);  // "a" was typed before: it does not end the wait
+  EXPECT_EQ(device.keysLeft(), 0u);
+  EXPECT_EQ(device.finishes(), 1);
+
+  // With no key coming, the host's stop ends the wait and the run ends all the same.
+  VanishingDevice closed;
+  auto other = std::make_unique<Machine>(closed);
+  other->finishAfterBreak();
+  EXPECT_EQ(closed.finishes(), 1);
+
+  // A screen that stays by itself (headless, a page) does not wait.
+  ScriptedDevice staying(KeyScript{{}, {KeyBarrier{{}, {"c"}}}});
+  auto third = std::make_unique<Machine>(staying);
+  third->finishAfterBreak();
+  EXPECT_EQ(staying.keyWaits(), 0);
+  EXPECT_EQ(staying.finishes(), 1);
+}
+
 }  // namespace
 }  // namespace tesorivo

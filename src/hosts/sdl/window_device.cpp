@@ -296,26 +296,6 @@ void WindowDevice::finish(const ScreenMemory& screen) {
   draw(screen, DisplayHints{});
 }
 
-void WindowDevice::finishAfterBreak(const ScreenMemory& screen) {
-  if (window_ == nullptr) return;
-  screen_ = &screen;
-  hints_ = DisplayHints{};
-  // The window would close with the run: it stays, "*Break*" on it, until a key or a close. Keys
-  // typed before it showed do not count.
-  pending_ = KeyboardQueue{};
-  try {
-    draw(screen, hints_);
-    while (pending_.empty()) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, waitTimeout(-1)) != 0) handle(event);
-      drain();
-      presentIfDue(screen, hints_, kWaitPresentGap);
-    }
-  } catch (const HostStop&) {
-    // closed, or a signal: the run ends as it was going to
-  }
-}
-
 void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& hints,
                                 std::uint64_t minimumGap) {
   const std::uint64_t at = millis();

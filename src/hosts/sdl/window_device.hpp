@@ -34,7 +34,7 @@ class WindowDevice final : public Device {
   void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override;
   void bell() override;
   void finish(const ScreenMemory& screen) override;
-  void finishAfterBreak(const ScreenMemory& screen) override;
+  bool screenVanishesAtTheEnd() const override { return true; }
 
  private:
   bool startVideo(std::string& whyNot);

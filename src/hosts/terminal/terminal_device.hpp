@@ -26,6 +26,7 @@ class TerminalDevice final : public Device {
   void present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) override;
   void bell() override;
   void finish(const ScreenMemory& screen) override;
+  bool screenVanishesAtTheEnd() const override { return true; }
 
  private:
   std::int64_t millis() const;
