@@ -68,27 +68,9 @@ int fillNetYields(Comparison& comparison, const AccountBook& book, const UsagePr
   return last;
 }
 
-// Adjacent exchanges, descending, strict: equal rows keep their order. The relative yields are
-// all finite here, so the passes end.
-void sortRanking(RankingTable& rows, int last) {
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (int r = 0; r < last; ++r) {
-      ScenarioResult& a = rows[static_cast<std::size_t>(r)];
-      ScenarioResult& b = rows[static_cast<std::size_t>(r + 1)];
-      if (a.relativeYield < b.relativeYield) {
-        std::swap(a, b);
-        exchanged = true;
-      }
-    }
-  }
-}
-
-// Net yields in the same order, for a scenario whose relative yields are not all finite: a NaN
-// counts as minus infinity, so it never rises above a finite yield and the passes end.
-void sortByNetYield(RankingTable& rows, int last) {
-  auto key = [](double net) { return std::isnan(net) ? -std::numeric_limits<double>::infinity() : net; };
+// Adjacent exchanges, descending by key, strict: equal rows keep their order.
+template <class Key>
+void sortDescending(RankingTable& rows, int last, Key key) {
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
@@ -101,6 +83,18 @@ void sortByNetYield(RankingTable& rows, int last) {
       }
     }
   }
+}
+
+// By relative yield; they are all finite here, so the passes end.
+void sortRanking(RankingTable& rows, int last) {
+  sortDescending(rows, last, [](double relative) { return relative; });
+}
+
+// Net yields in the same order, for a scenario whose relative yields are not all finite: a NaN
+// counts as minus infinity, so it never rises above a finite yield and the passes end.
+void sortByNetYield(RankingTable& rows, int last) {
+  sortDescending(rows, last,
+                 [](double net) { return std::isnan(net) ? -std::numeric_limits<double>::infinity() : net; });
 }
 
 // Relative yields from the net yields of rows 0 to last; whether every one is finite.

@@ -657,30 +657,6 @@ TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
   EXPECT_EQ(found, 1);
 }
 
-struct ProgramOutput {
-  int status = -1;
-  std::string output;
-};
-
-ProgramOutput runCommand(const std::string& command) {
-  ProgramOutput result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  if (!line.empty() && line.back() == '\t') fields.emplace_back();
-  return fields;
-}
-
 // The three forms read back by Python's csv and json modules and by the text's columns: they agree
 // with one another, and the CSV's numbers are the report's.
 void expectFormsReadBack(const Report& report,
@@ -689,21 +665,22 @@ void expectFormsReadBack(const Report& report,
   const std::string text = folder.write("report.txt", reportText(report)).string();
   const std::string csv = folder.write("report.csv", reportCsv(report)).string();
   const std::string json = folder.write("report.json", reportJson(report)).string();
-  const ProgramOutput read = runCommand("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" +
-                                        text + "' '" + csv + "' '" + json + "' 2>&1");
+  const test::ShellResult read =
+      test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" + text + "' '" + csv +
+                     "' '" + json + "' 2>&1");
   ASSERT_EQ(read.status, 0) << read.output;
 
   std::stringstream lines(read.output);
   std::string line;
   std::getline(lines, line);
-  const std::vector<std::string> profile = fieldsOf(line);
+  const std::vector<std::string> profile = test::splitFields(line, '\t');
   ASSERT_EQ(profile.size(), 3u);
   EXPECT_EQ(std::stod(profile[1]), report.request.profile.declaredOperations);
   EXPECT_NEAR(std::stod(profile[2]), report.request.profile.averageBalance, 0.005);
   for (int rank = 0; rank < report.rowCount; ++rank) {
     SCOPED_TRACE("rank " + std::to_string(rank + 1));
     ASSERT_TRUE(std::getline(lines, line));
-    const std::vector<std::string> f = fieldsOf(line);
+    const std::vector<std::string> f = test::splitFields(line, '\t');
     ASSERT_EQ(f.size(), 10u) << line;
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     EXPECT_EQ(f[0], std::to_string(rank + 1));

@@ -29,30 +29,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> split(const std::string& line, char separator) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
-  if (!line.empty() && line.back() == separator) fields.emplace_back();
-  return fields;
-}
-
-struct CommandOutput {
-  int status = -1;
-  std::string output;
-};
-
-CommandOutput runShell(const std::string& command) {
-  CommandOutput result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
 const std::string kSample = TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS";
 
 // The net yield of an account in the model's terms, in its order: interest net of the withholding,
@@ -149,8 +125,9 @@ TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
       ASSERT_EQ(run.exitStatus, 0) << format << run.standardError;
       files.push_back(out.write(std::string("report.") + format, run.standardOutput).string());
     }
-    const CommandOutput read = runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" +
-                                        files[0] + "' '" + files[1] + "' '" + files[2] + "' 2>&1");
+    const test::ShellResult read =
+        test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" + files[0] + "' '" +
+                       files[1] + "' '" + files[2] + "' 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> rows = linesOf(read.output);
     ASSERT_FALSE(rows.empty());
@@ -158,7 +135,7 @@ TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
     if (std::string(compare) != "auto:9") continue;
     ASSERT_EQ(rows.size(), 4u) << read.output;
     for (int rank = 1; rank <= 3; ++rank) {
-      const std::vector<std::string> f = split(rows[static_cast<std::size_t>(rank)], '\t');
+      const std::vector<std::string> f = test::splitFields(rows[static_cast<std::size_t>(rank)], '\t');
       ASSERT_EQ(f.size(), 10u);
       const SampleRow& expected = kSampleRows[rank - 1];
       EXPECT_EQ(f[1], expected.bank);
@@ -385,7 +362,7 @@ TEST_F(ReportCommand, AMapOrAReportThatCannotBeWrittenIsNotDone) {
   EXPECT_EQ(map.exitStatus, 2);
   EXPECT_TRUE(contains(map.standardError, "cannot write the map")) << map.standardError;
   EXPECT_EQ(map.standardOutput, "");
-  const CommandOutput full = runShell(
+  const test::ShellResult full = test::runShell(
       "'" TESORIVO_EXE "' report --operations=150 --balance=5000000 '--drive-c=" + drive.path().string() +
       "' 2>&1 >/dev/full; echo $?");
   EXPECT_EQ(full.output, "tesorivo: cannot write the report to its output\n2\n");

@@ -53,6 +53,16 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes);
 // Throws std::invalid_argument on a malformed script or a barrier.
 std::vector<KeyText> scriptKeys(std::string_view script);
 
+// The fields of a line cut at each separator; a separator at the end leaves an empty last field.
+std::vector<std::string> splitFields(const std::string& line, char separator);
+
+// What a shell command wrote on its standard output, and its exit status (-1 when it did not exit).
+struct ShellResult {
+  int status = -1;
+  std::string output;
+};
+ShellResult runShell(const std::string& command);
+
 // CP850 bytes from UTF-8 ("à" becomes byte 133; a character CP850 lacks becomes "?"), and back
 // (codes 1-31 and 127 as the PC's glyphs).
 std::string toCp850(std::string_view utf8Text);
