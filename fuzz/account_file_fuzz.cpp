@@ -13,6 +13,7 @@
 #include "book/account_file.hpp"
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
+#include "soak/checked_session.hpp"
 
 namespace {
 
@@ -44,19 +45,8 @@ bool sameBook(const AccountBook& a, const AccountBook& b) {
   return true;
 }
 
-// A number as the file gives it back: its 16-digit free form, read; where that form lies beyond the
-// largest double, its 16 digits cut toward zero instead, read by the standard reading.
-double throughFile(double value) {
-  const double back = readNumber(freeNumberText(value));
-  if (std::isfinite(back) || !std::isfinite(value)) return back;
-  char exact[64];
-  std::snprintf(exact, sizeof exact, "%.40e", value);  // "-1.797...e+308"
-  std::string text(exact);
-  const std::size_t point = text.find('.');
-  const std::size_t exponent = text.find('e');
-  text.erase(point + 16, exponent - (point + 16));  // one digit before the point, 15 after
-  return std::strtod(text.c_str(), nullptr);
-}
+// A number as the file gives it back (the writer's rule, shared with the soak's model).
+double throughFile(double value) { return soak::fileValueOf(value); }
 
 // The book an accepted file must come back as once written: every number through its free form,
 // except that an index may come back as the whole number it stands for.

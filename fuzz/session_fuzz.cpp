@@ -1,0 +1,87 @@
+// The whole program in the process over arbitrary key streams, on the fixture books. Every session
+// is watched by the model of tests/soak/checked_session.hpp: each command changes the book only as
+// it may, the file is written exactly by insertions and modifications, and afterwards it loads as
+// the book last saved. A run ends with status 0 (the exit question), 1 ("*Break*", or the report of
+// a save failure the input injected) or 3 (the keys ran out).
+//
+// Input: a fixture byte; a byte n for an impatient user, whose Esc arrives at the (n + 1)th poll
+// after each wait, so that a chart runs at most 256 polls, its first passes (a whole chart, 3,758
+// polls, costs about 120 ms here; the soak lets whole charts run); a byte for a save failure; then
+// the keys: each byte one key, 0 followed by a scan code for a key without a character.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "soak/checked_session.hpp"
+
+namespace {
+
+using namespace tesorivo;
+using namespace tesorivo::soak;
+namespace fs = std::filesystem;
+
+fs::path gDrive;
+bool gShow = false;  // TESORIVO_FUZZ_SHOW=1: each session's end and its last screen
+
+SaveFault faultOf(std::uint8_t byte) {
+  // One input in eight injects a failure.
+  if (byte < 224) return {};
+  constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS};
+  SaveFault fault;
+  fault.call = static_cast<SaveFault::Call>(1 + byte % 3);
+  fault.nth = 1 + (byte / 3) % 3;
+  fault.error = kErrors[(byte / 9) % 4];
+  return fault;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* show = std::getenv("TESORIVO_FUZZ_SHOW");
+  gShow = show != nullptr && std::string(show) == "1";
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  gDrive = base / ("tesorivo-fuzz-session-" + std::to_string(::getpid()));
+  fs::create_directories(gDrive);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(gDrive, ec);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  Session session;
+  session.fixture = kFixtures[data[0] % kFixtureCount];
+  session.escAtPoll = 1 + data[1];
+  session.fault = faultOf(data[2]);
+  for (std::size_t i = 3; i < size; ++i) {
+    if (data[i] == 0 && i + 1 < size) {
+      session.keys.push_back(key::extended(data[++i]));
+    } else {
+      session.keys.push_back(key::character(data[i]));
+    }
+  }
+  const Outcome outcome = runSession(session, gDrive);
+  if (gShow) {
+    std::fprintf(stderr, "%s book, status %d, %d waits, %d polls, %d commands, %zu saves\n",
+                 std::string(fixtureName(session.fixture)).c_str(), outcome.status, outcome.waits,
+                 outcome.polls, outcome.commands, outcome.savedFiles.size());
+    for (const std::string& row : outcome.endScreen) std::fprintf(stderr, "  |%s\n", row.c_str());
+  }
+  if (!outcome.failure.empty()) {
+    std::fprintf(stderr, "session on the %s book: %s\n", std::string(fixtureName(session.fixture)).c_str(),
+                 outcome.failure.c_str());
+    for (const std::string& row : outcome.endScreen) {
+      if (!row.empty()) std::fprintf(stderr, "  |%s\n", row.c_str());
+    }
+    std::abort();
+  }
+  return 0;
+}
