@@ -4,18 +4,17 @@
 // the book last saved. A run ends with status 0 (the exit question), 1 ("*Break*", or the report of
 // a save failure the input injected) or 3 (the keys ran out).
 //
-// Input: a fixture byte; a byte n for an impatient user, whose Esc arrives at the (n + 1)th poll
-// after each wait, so that a chart runs at most 256 polls, its first passes (a whole chart, 3,758
-// polls, costs about 120 ms here; the soak lets whole charts run); a byte for a save failure; then
-// the keys: each byte one key, 0 followed by a scan code for a key without a character.
+// Input: see sessionOfFuzzInput. The impatient user's Esc comes by the 256th poll after each wait,
+// so that a chart runs only its first passes: a whole chart, 3,758 polls, costs about 120 ms in this
+// build, the rest of a session about 10 ms; the soak lets whole charts run.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "soak/checked_session.hpp"
@@ -28,17 +27,6 @@ namespace fs = std::filesystem;
 
 fs::path gDrive;
 bool gShow = false;  // TESORIVO_FUZZ_SHOW=1: each session's end and its last screen
-
-SaveFault faultOf(std::uint8_t byte) {
-  // One input in eight injects a failure.
-  if (byte < 224) return {};
-  constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS};
-  SaveFault fault;
-  fault.call = static_cast<SaveFault::Call>(1 + byte % 3);
-  fault.nth = 1 + (byte / 3) % 3;
-  fault.error = kErrors[(byte / 9) % 4];
-  return fault;
-}
 
 }  // namespace
 
@@ -56,18 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
-  Session session;
-  session.fixture = kFixtures[data[0] % kFixtureCount];
-  session.escAtPoll = 1 + data[1];
-  session.fault = faultOf(data[2]);
-  for (std::size_t i = 3; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size) {
-      session.keys.push_back(key::extended(data[++i]));
-    } else {
-      session.keys.push_back(key::character(data[i]));
-    }
-  }
+  const std::optional<Session> input = sessionOfFuzzInput(data, size);
+  if (!input) return 0;
+  const Session& session = *input;
   const Outcome outcome = runSession(session, gDrive);
   if (gShow) {
     std::fprintf(stderr, "%s book, status %d, %d waits, %d polls, %d commands, %zu saves\n",

@@ -17,6 +17,7 @@
 #include "console/number_text.hpp"
 #include "machine/key_script.hpp"
 #include "machine/scripted_device.hpp"
+#include "machine/text_dump.hpp"
 
 namespace tesorivo::soak {
 
@@ -435,10 +436,15 @@ class Watcher {
           !sameRecord(s.records[static_cast<std::size_t>(r)], before_.records[static_cast<std::size_t>(r)]))
         fail(what + " saved record " + std::to_string(r + 1) + ", which it did not edit, changed");
     }
+    // A name the dialogue stored is a whole index of its table; a modification may keep the old one,
+    // which a file may give as any number.
     const AccountRecord& edited = s.records[static_cast<std::size_t>(changed)];
-    if (!namesAValidEntry(edited[bankNameIndex], s.lastBankNameIndex) ||
-        !namesAValidEntry(edited[accountNameIndex], s.lastAccountNameIndex)) {
-      fail(what + " saved a record whose names are not entries of their tables");
+    const AccountRecord& old = before_.records[static_cast<std::size_t>(changed)];
+    const bool modified = command.kind == Command::Modify;
+    for (const auto& [field, last] : {std::pair{bankNameIndex, s.lastBankNameIndex},
+                                      std::pair{accountNameIndex, s.lastAccountNameIndex}}) {
+      if (!namesAValidEntry(edited[field], last) && !(modified && sameBits(edited[field], old[field])))
+        fail(what + " saved a record whose names are not entries of their tables");
     }
   }
 
@@ -676,6 +682,27 @@ bool readsBackAs(const AccountBook& meant, const AccountBook& loaded) {
   return true;
 }
 
+std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return std::nullopt;
+  Session session;
+  session.fixture = kFixtures[data[0] % kFixtureCount];
+  session.escAtPoll = 1 + data[1];
+  if (data[2] >= 224) {
+    constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS};
+    session.fault.call = static_cast<SaveFault::Call>(1 + data[2] % 3);
+    session.fault.nth = 1 + (data[2] / 3) % 3;
+    session.fault.error = kErrors[(data[2] / 9) % 4];
+  }
+  for (std::size_t i = 3; i < size; ++i) {
+    if (data[i] == 0 && i + 1 < size) {
+      session.keys.push_back(key::extended(data[++i]));
+    } else {
+      session.keys.push_back(key::character(data[i]));
+    }
+  }
+  return session;
+}
+
 std::string keyScriptOf(const std::vector<KeyText>& keys) {
   std::string script;
   for (const KeyText& key : keys) script += "{IDLE}" + keyScriptText(key);
@@ -719,6 +746,7 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
   outcome.status = runToEnd(*program, internalError);
   watcher.atEnd(outcome.status, internalError, machine->screen(), outcome);
   outcome.polls = device.polls();
+  outcome.endDump = textDump(machine->screen());
   outcome.finalFile = readWhole(file);
   gRecorder = nullptr;
   return outcome;

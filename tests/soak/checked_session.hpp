@@ -2,7 +2,10 @@
 // One whole session of the program on a scripted device and a drive folder of its own, watched by a
 // model of the book: which command each Enter on the main screen runs, what that command may change
 // in the book, when the file must be written, and what it must hold afterwards.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,14 @@ struct Outcome {
   std::vector<std::string> savedFiles;  // the bytes of every save that reached the disk, in order
   std::string finalFile;                // the account file after the session
   std::vector<std::string> endScreen;   // the rows of the last screen, as CP850 text
+  std::string endDump;                  // the last screen as the headless host's --text-dump
 };
+
+// The session fuzz target's input: a fixture byte; a byte n for an impatient user, whose Esc comes
+// at the (n + 1)th poll after each wait; a byte for a save failure (one value in eight injects
+// one); then the keys, a byte each, 0 followed by a scan code for a key without a character.
+// Nothing when the input is shorter than its three bytes.
+std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t size);
 
 // Puts the fixture's file on the drive (removing whatever else is in its folder), runs the program
 // to its end and checks it all along.
