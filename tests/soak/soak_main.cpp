@@ -318,7 +318,8 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
   if (figures.twins % 3 == 0) {
     // Stopped from outside at a random moment: a signal it restores the terminal for ends it with
     // 4; SIGKILL ends it there and then. Either way the file is a book the session saved, whole.
-    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGKILL};
+    const int kSignals[] = {SIGTERM, SIGINT,  SIGHUP, SIGUSR1,  SIGUSR2,
+                            SIGALRM, SIGPIPE, SIGIO,  SIGRTMIN, SIGKILL};
     std::mt19937_64 rng(options.seed * 7919u + static_cast<std::uint64_t>(index));
     const int stop = kSignals[rng() % std::size(kSignals)];
     // Any moment of the run, from its start to its end.
