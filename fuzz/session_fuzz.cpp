@@ -7,8 +7,10 @@
 // Input: see sessionOfFuzzInput. The impatient user's Esc comes by the 256th poll after each wait,
 // so that a chart runs only its first passes: a whole chart, 3,758 polls, costs about 120 ms in this
 // build, the rest of a session about 10 ms; the soak lets whole charts run.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +36,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* show = std::getenv("TESORIVO_FUZZ_SHOW");
   gShow = show != nullptr && std::string(show) == "1";
   const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  gDrive = base / ("tesorivo-fuzz-session-" + std::to_string(::getpid()));
+  const std::string prefix = "tesorivo-fuzz-session-";
+  // The folders of runs that crashed (a finding aborts) or were ended by the fork mode's parent.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), ec);
+  }
+  gDrive = base / (prefix + std::to_string(::getpid()));
   fs::create_directories(gDrive);
   std::atexit([] {
     std::error_code ec;
