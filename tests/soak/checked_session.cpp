@@ -338,7 +338,7 @@ class Watcher {
     }
     checkPending(screen);
     before_ = program_->book;
-    beforeBuffer_ = program_->commandBuffer;
+    beforeBuffer_ = shownBuffer(screen);
     savesBefore_ = recorder_.saves.size();
     if (key == nullptr) {
       pending_ = commandOf(Command::Key);
@@ -400,6 +400,8 @@ class Watcher {
            startsWith(rowText(screen, 55), "Premi: Numeri da 1 a");
   }
 
+  static std::string shownBuffer(const ScreenMemory& screen) { return rowText(screen, 58).substr(11); }
+
   const std::string& expectedFile() const {
     return recorder_.saves.empty() ? fixtureBytes(session_.fixture) : recorder_.saves.back().bytes;
   }
@@ -451,8 +453,9 @@ class Watcher {
   // The main screen waits again: what the command run since the last wait may have changed.
   void checkPending(const ScreenMemory& screen) {
     const AccountBook& now = program_->book;
-    const std::string& buffer = program_->commandBuffer;
-    if (rowText(screen, 58) != "Inserisci: " + buffer) fail("the command line does not show the buffer");
+    // The command as the user sees it, which must be the program's own.
+    const std::string buffer = shownBuffer(screen);
+    if (buffer != program_->commandBuffer) fail("the command line does not show the buffer");
     checkFile("on the main screen");
     const std::size_t saves = recorder_.saves.size() - savesBefore_;
     const bool saving = pending_.kind == Command::Insert || pending_.kind == Command::Modify;
