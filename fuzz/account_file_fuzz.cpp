@@ -1,6 +1,6 @@
 // Arbitrary bytes as the account file. A refused file leaves the book as it was; an accepted one is
-// written, read again and must come back as the same book (its numbers as their 16-digit free form
-// gives them back, its indexes naming the same entries), and writing that again gives the same bytes.
+// written, read again and must come back as the same book (its numbers as the written text gives
+// them back, its indexes naming the same entries), and writing that again gives the same bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "book/account_file.hpp"
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
+#include "soak/checked_session.hpp"
 
 namespace {
 
@@ -44,8 +45,8 @@ bool sameBook(const AccountBook& a, const AccountBook& b) {
   return true;
 }
 
-// A number as the file gives it back: its free form, read.
-double throughFile(double value) { return readNumber(freeNumberText(value)); }
+// A number as the file gives it back (the writer's rule, shared with the soak's model).
+double throughFile(double value) { return soak::fileValueOf(value); }
 
 // The book an accepted file must come back as once written: every number through its free form,
 // except that an index may come back as the whole number it stands for.
@@ -85,34 +86,6 @@ bool sameIndexes(const AccountBook& a, const AccountBook& b) {
   return true;
 }
 
-// Two faults of this round trip are being mended in the writer: a number whose 16-digit form lies
-// beyond the largest double, and a name that starts with a double quote. Until that lands, books
-// that hold either pass here; TESORIVO_FUZZ_STRICT=1 takes the allowance away, so that the known
-// reproducers (fuzz/known/) show the target still finds them.
-bool strict = false;
-
-bool holdsAKnownFault(const AccountBook& book) {
-  for (int j = 0; j <= roundedIndex(book.lastBankNameIndex); ++j) {
-    const std::string& name = book.bankNames[static_cast<std::size_t>(j)];
-    if (!name.empty() && name.front() == '"') return true;
-  }
-  for (int j = 0; j <= roundedIndex(book.lastAccountNameIndex); ++j) {
-    const std::string& name = book.accountNames[static_cast<std::size_t>(j)];
-    if (!name.empty() && name.front() == '"') return true;
-  }
-  if (!std::isfinite(throughFile(book.lastBankNameIndex)) ||
-      !std::isfinite(throughFile(book.lastAccountNameIndex)) ||
-      !std::isfinite(throughFile(book.lastRecordIndex))) {
-    return true;
-  }
-  for (int r = 0; r <= book.lastRecord(); ++r) {
-    for (double field : book.records[static_cast<std::size_t>(r)].fields) {
-      if (!std::isfinite(throughFile(field))) return true;
-    }
-  }
-  return false;
-}
-
 bool unsettled(double value) { return freeNumberText(throughFile(value)) != freeNumberText(value); }
 
 bool holdsAnUnsettledNumber(const AccountBook& book) {
@@ -135,12 +108,6 @@ bool isReaderError(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* value = std::getenv("TESORIVO_FUZZ_STRICT");
-  strict = value != nullptr && std::string_view(value) == "1";
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const AccountBook fresh;
@@ -153,8 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sameBook(read, fresh)) fault("a refused file changed the book");
     return 0;
   }
-  if (!strict && holdsAKnownFault(read)) return 0;
-
   const std::string written = accountFileBytes(read);
   AccountBook reread;
   try {

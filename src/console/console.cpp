@@ -169,10 +169,22 @@ std::string Console::editLine() {
   std::string entry;
   std::size_t position = 0;
   bool insert = false;
-  const int viewBottom = screen().rows() - 1;
+  const int lastRow = screen().rows();
+  const int viewBottom = lastRow - 1;
+  // An entry that starts on the last row, outside the view, keeps its first cells there up to
+  // column 80; the rest starts from the pending wrap there, so it continues as written text does,
+  // on the view's bottom row after one scroll. Offsets below `head` are on the last row.
+  std::size_t head = 0;
+  const int headColumn = startColumn;
+  if (startRow == lastRow && startColumn <= kColumns) {
+    head = static_cast<std::size_t>(kColumns + 1 - startColumn);
+    startColumn = kColumns + 1;
+  }
 
   // Makes sure the cell of the given offset lies on the screen, scrolling the view if it must.
   auto reach = [&](std::size_t offset) {
+    if (offset < head) return CellPosition{lastRow, headColumn + static_cast<int>(offset)};
+    offset -= head;
     // A prompt that filled its row left a pending wrap: the first cell written wraps, as any
     // character written does.
     if (startColumn > kColumns) {
@@ -195,9 +207,12 @@ std::string Console::editLine() {
   // that row (column 81, shown in column 80), so nothing scrolls and Enter moves down one row
   // only; the next row is reached when a character is written on it.
   auto cursorAt = [&](std::size_t offset) {
-    const std::size_t linear = static_cast<std::size_t>(startColumn - 1) + offset;
-    if (offset == entry.size() && linear > 0 && linear % kColumns == 0) {
-      return CellPosition{startRow + static_cast<int>(linear / kColumns) - 1, kColumns + 1};
+    if (offset == entry.size() && head > 0 && offset == head) return CellPosition{lastRow, kColumns + 1};
+    if (offset == entry.size() && offset >= head) {
+      const std::size_t linear = static_cast<std::size_t>(startColumn - 1) + (offset - head);
+      if (linear > 0 && linear % kColumns == 0) {
+        return CellPosition{startRow + static_cast<int>(linear / kColumns) - 1, kColumns + 1};
+      }
     }
     return reach(offset);
   };

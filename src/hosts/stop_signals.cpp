@@ -11,15 +11,28 @@ namespace tesorivo::stop_signals {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
-                            SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Every signal whose default ends the process and that comes from outside rather than from a fault
+// of the process itself; the real-time signals, whose default is to end it too, follow.
+constexpr int kSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+    SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr unsigned kGraceSeconds = 2;
 
 volatile sig_atomic_t gRequested = 0;
 void (*gEmergency)() = nullptr;
 int gWake[2] = {-1, -1};
-struct sigaction gPrevious[std::size(kSignals)];
+struct sigaction gPrevious[NSIG];
 bool gInstalled = false;
+
+template <typename Action>
+void forEachSignal(Action action) {
+  for (int signal : kSignals) action(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < NSIG; ++signal) action(signal);
+}
 
 void wakeUp() {
   if (gWake[1] >= 0) {
@@ -51,14 +64,14 @@ void install() {
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+  forEachSignal([&](int signal) { sigaction(signal, &action, &gPrevious[signal]); });
   gInstalled = true;
 }
 
 void uninstall() {
   if (!gInstalled) return;
   alarm(0);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+  forEachSignal([](int signal) { sigaction(signal, &gPrevious[signal], nullptr); });
   gInstalled = false;
   gEmergency = nullptr;
   gRequested = 0;

@@ -3,7 +3,8 @@
 namespace tesorivo::stop_signals {
 
 // Catches every signal that would end the process from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF): the first one asks the
+// SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+// SIGSTKFLT and the real-time signals): the first one asks the
 // run to stop, which the device turns into HostStop{4} at its next call, and wakes wakeFd(). A
 // second one, or a run that has not stopped two seconds after the first, ends the process with
 // status 4 after calling the emergency hook.

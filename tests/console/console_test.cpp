@@ -358,6 +358,49 @@ TEST_F(ConsoleTest, EntryFillingTheBottomRowScrollsOnlyAtEnter) {
   EXPECT_EQ(row(24), "c");
 }
 
+// The last row lies outside the view: an entry that starts there keeps its first cells there, and
+// the character after column 80 goes, as any written character does, to column 1 of the view's
+// bottom row after one scroll. Editing reaches both parts where they are.
+TEST_F(ConsoleTest, AnEntryStartingOnTheLastRowContinuesOnTheViewsBottomRow) {
+  console.placeCursor(1, 1);
+  console.writeText("uno", false);
+  console.placeCursor(2, 1);
+  console.writeText("due", false);
+  console.placeCursor(24, 1);
+  console.writeText("ventiquattro", false);
+  console.placeCursor(25, 79);
+  keys.type("abc");
+  keys.add(key::extended(key::kHome));
+  keys.type("X");
+  keys.add(key::extended(key::kEnd));
+  keys.type("d");
+  EXPECT_THROW(console.promptText(""), HostStop);
+  EXPECT_EQ(row(1), "due");  // one scroll
+  EXPECT_EQ(row(23), "ventiquattro");
+  EXPECT_EQ(row(24), "cd");
+  EXPECT_EQ(row(25), std::string(78, ' ') + "Xb");
+  EXPECT_EQ(machine.hints().cursorRow, 24);
+  EXPECT_EQ(machine.hints().cursorColumn, 3);
+
+  // Deleting back into the last row, then Enter: a line feed from the editing position's row.
+  console.clearScreen();
+  console.placeCursor(24, 1);
+  console.writeText("ventiquattro", false);
+  console.placeCursor(25, 79);
+  keys.type("abc");
+  keys.add(key::extended(key::kLeft));
+  keys.add(key::extended(key::kLeft));
+  keys.add(key::extended(key::kDel));
+  keys.type("\r");
+  EXPECT_EQ(console.promptText(""), "ac");
+  EXPECT_EQ(row(22), "ventiquattro");
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(row(25), std::string(78, ' ') + "ac");
+  EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
 // The keys of the line editor across the row boundary, and the screen they leave.
 TEST_F(ConsoleTest, LineEditorKeysAcrossTheRowBoundary) {
   const KeyText left = key::extended(key::kLeft), home = key::extended(key::kHome),

@@ -200,5 +200,25 @@ TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {
   EXPECT_EQ(drive.read("QUIRVAL/QUIRVAL.NLS"), bookBefore);
 }
 
+// The copy a save killed half-way left beside the book goes when the next run starts; files that
+// only look like one stay, and a run refused because the drive is held touches nothing.
+TEST_F(HeadlessHost, AStartUpRemovesTheCopiesThatKilledSavesLeft) {
+  withSampleBook();
+  const std::string copy = "QUIRVAL/QUIRVAL.NLS.tesorivo-4242-K1LLED.tmp";
+  drive.write(copy, "half a book");
+  drive.write("QUIRVAL/QUIRVAL.NLS.bak", "keep");
+  drive.write("QUIRVAL/OTHER.NLS.tesorivo-4242-K1LLED.tmp", "keep");
+  {
+    test::DriveHolder other(drive.path());
+    ASSERT_TRUE(other.claimed());
+    EXPECT_EQ(test::runHeadless(drive.path(), kToTheEnd).exitStatus, 2);
+    EXPECT_TRUE(fs::exists(drive.path() / copy));
+  }
+  EXPECT_EQ(test::runHeadless(drive.path(), kToTheEnd).exitStatus, 0);
+  EXPECT_FALSE(fs::exists(drive.path() / copy));
+  EXPECT_EQ(drive.read("QUIRVAL/QUIRVAL.NLS.bak"), "keep");
+  EXPECT_EQ(drive.read("QUIRVAL/OTHER.NLS.tesorivo-4242-K1LLED.tmp"), "keep");
+}
+
 }  // namespace
 }  // namespace tesorivo

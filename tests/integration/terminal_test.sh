@@ -8,8 +8,8 @@
 #  3. a crash signal still gives the terminal back;
 #  4. a key typed before the program starts does not cut the logo's pause short: it waits in the
 #     queue and answers "Premi un tasto." instead;
-#  5. every other signal that would end the process (SIGUSR1, SIGPIPE, ...) ends it with 4 and the
-#     terminal back as it was;
+#  5. every other signal that would end the process (SIGUSR1, SIGPIPE, SIGIO, the real-time
+#     ones, ...) ends it with 4 and the terminal back as it was;
 #  6. Ctrl+C at the size notice ends the run with 4 and the terminal back as it was;
 #  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette;
 #  8. Ctrl+C at a prompt shows "*Break*" and keeps it until a key; then status 1, the terminal back.
@@ -165,7 +165,7 @@ kill -TERM "$(program_pid)"
 wait_for_end 10
 
 # --- 5. signals nobody expects ---------------------------------------------------------------
-for signal in USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
+for signal in USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF IO PWR STKFLT RTMIN RTMAX; do
   write_book "$work/five"
   start 80 60 "$work/five"
   wait_for "PRESENTANO:" 10

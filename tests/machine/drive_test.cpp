@@ -45,12 +45,14 @@ int asNobody(const std::function<int()>& action) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 121;
 }
 
-// Whether a save as `nobody` is refused with "Permission denied"; -1 when not root.
-int refusedAsNobody(const DriveC& drive) {
-  return asNobody([&] {
+// Whether a save is refused with "Permission denied" and leaves "old": as the user `nobody` when
+// this process is root (root may write any file), else as this process.
+bool refusedAsAUser(const DriveC& drive) {
+  auto refused = [&] {
     const char* error = drive.replaceFile(kFile, "new");
     return error != nullptr && std::string(error) == "Permission denied" ? 0 : 1;
-  });
+  };
+  return (::geteuid() == 0 ? asNobody(refused) : refused()) == 0;
 }
 
 class DriveFiles : public ::testing::Test {
@@ -68,26 +70,36 @@ class DriveFiles : public ::testing::Test {
 };
 
 TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
+  const bool privileged = ::geteuid() == 0;
+  const uid_t user = privileged ? kNobody : ::geteuid();
+  const gid_t group = privileged ? kNobody : ::getegid();
   test::writeFile(file(), "old");
-  ::chmod(file().c_str(), 0444);
-  ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), ::geteuid() == 0 ? 0 : -1);
+  ASSERT_EQ(::chown(file().c_str(), user, group), 0);
   const DriveC drive(root());
 
-  // Read-only for its owner; and another user's file, however writable the folder is.
-  const int readOnly = refusedAsNobody(drive);
-  if (readOnly == -1) GTEST_SKIP() << "needs root to act as another user";
-  EXPECT_EQ(readOnly, 0);
-  ::chown(file().c_str(), 0, 0);
-  ::chmod(file().c_str(), 0644);
-  EXPECT_EQ(refusedAsNobody(drive), 0);
+  // Read-only for its owner, however writable the folder is.
+  ::chmod(file().c_str(), 0444);
+  EXPECT_TRUE(refusedAsAUser(drive));
   EXPECT_EQ(test::readFile(file()), "old");
   EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
 
-  // A folder this process may not write: the copy cannot be made beside the file.
-  ::chown(file().c_str(), kNobody, kNobody);
-  ::chmod(folder().c_str(), 0755);
-  EXPECT_EQ(refusedAsNobody(drive), 0);
+  // Another user's file.
+  if (privileged) {
+    ::chown(file().c_str(), 0, 0);
+    ::chmod(file().c_str(), 0644);
+    EXPECT_TRUE(refusedAsAUser(drive));
+    EXPECT_EQ(test::readFile(file()), "old");
+    EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+    ::chown(file().c_str(), user, group);
+  }
+
+  // A writable file in a folder this process may not write: the copy cannot be made beside it.
+  ::chmod(file().c_str(), 0644);
+  ::chmod(folder().c_str(), privileged ? 0755 : 0555);
+  EXPECT_TRUE(refusedAsAUser(drive));
+  ::chmod(folder().c_str(), 0777);
   EXPECT_EQ(test::readFile(file()), "old");
+  EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
 }
 
 TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
