@@ -25,10 +25,12 @@
 #include "console/number_text.hpp"
 #include "machine/machine.hpp"
 #include "machine/scripted_device.hpp"
+#include "soak/checked_session.hpp"
 
 namespace {
 
 using namespace tesorivo;
+using soak::rowText;
 
 [[noreturn]] void fault(const std::string& what) {
   std::fprintf(stderr, "line editor: %s\n", what.c_str());
@@ -209,14 +211,6 @@ NumberAnswer convertNumber(const std::string& entry) {
   if (!onlyBlanksAfter) return {};
   if (reading.status == NumberStatus::Ok) return {true, reading.value, nullptr};
   return {false, 0, reading.status == NumberStatus::Overflow ? "Overflow" : "Type mismatch"};
-}
-
-std::string rowText(const ScreenMemory& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column)
-    text += static_cast<char>(screen.cell(row, column).character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 bool startsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }

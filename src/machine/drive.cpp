@@ -63,23 +63,6 @@ std::optional<fs::path> findEntry(const fs::path& dir, std::string_view name, bo
   return dir / fs::path(*best);
 }
 
-const char* saveErrorText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "Disk full";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "Permission denied";
-    case ENOENT:
-    case ENOTDIR:
-      return "Path not found";
-    default:
-      return "Path/File access error";
-  }
-}
-
 const char* loadErrorText(int error) {
   switch (error) {
     case ENOENT:
@@ -163,6 +146,23 @@ class TemporaryFile {
 };
 
 }  // namespace
+
+const char* saveErrorText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "Disk full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "Permission denied";
+    case ENOENT:
+    case ENOTDIR:
+      return "Path not found";
+    default:
+      return "Path/File access error";
+  }
+}
 
 DriveC::Resolved DriveC::resolve(std::string_view dosPath) const {
   Resolved result{Lookup::PathMissing, root_};

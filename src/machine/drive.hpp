@@ -14,6 +14,9 @@ struct FileCalls {
 };
 const FileCalls& hostFileCalls();
 
+// The DOS error text a failed save reports for the host's error number.
+const char* saveErrorText(int error);
+
 // Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
 // the DOS error text a read from drive C: gives for the same failure.
 [[nodiscard]] const char* readHostFile(const std::filesystem::path& path, std::string& bytes);

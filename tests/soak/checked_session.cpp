@@ -15,6 +15,7 @@
 #include "book/account_file.hpp"
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
+#include "machine/drive.hpp"
 #include "machine/key_script.hpp"
 #include "machine/scripted_device.hpp"
 #include "machine/text_dump.hpp"
@@ -90,14 +91,6 @@ const FileCalls kRecordingCalls{recordingWrite, recordingSync, recordingRename};
 
 // ---------------------------------------------------------------------------------------------
 // Screens and books
-
-std::string rowText(const ScreenMemory& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column)
-    text += static_cast<char>(screen.cell(row, column).character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 bool startsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
 
@@ -539,7 +532,7 @@ class Watcher {
     if (outcome.fatalReport && !faultFired)
       fail("the fatal error report without a failed save: " + outcome.fatalLine);
     if (faultFired && !outcome.fatalReport) fail("a failed save was not reported");
-    if (outcome.fatalReport && !startsWith(outcome.fatalLine, saveErrorTextOf(session_.fault.error)))
+    if (outcome.fatalReport && !startsWith(outcome.fatalLine, saveErrorText(session_.fault.error)))
       fail("a failed save was reported as " + outcome.fatalLine);
     switch (status) {
       case 0:
@@ -631,18 +624,12 @@ class WatchedDevice final : public ScriptedDevice {
 
 }  // namespace
 
-const char* saveErrorTextOf(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "Disk full";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "Permission denied";
-    default:
-      return "Path/File access error";
-  }
+std::string rowText(const ScreenMemory& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= kColumns; ++column)
+    text += static_cast<char>(screen.cell(row, column).character);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 double fileValueOf(double value) {

@@ -11,6 +11,7 @@
 
 #include "book/account_book.hpp"
 #include "machine/keyboard.hpp"
+#include "machine/screen_memory.hpp"
 #include "soak/fixture_books.hpp"
 
 namespace tesorivo::soak {
@@ -58,8 +59,8 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
 // to its end and checks it all along.
 Outcome runSession(const Session& session, const std::filesystem::path& driveRoot);
 
-// The fatal error report's text for an error number injected into a save.
-const char* saveErrorTextOf(int error);
+// A screen row's characters, trailing blanks cut.
+std::string rowText(const ScreenMemory& screen, int row);
 
 // The keys as a key script for the headless host, each after a barrier of its own.
 std::string keyScriptOf(const std::vector<KeyText>& keys);
