@@ -48,11 +48,9 @@
     exitStatus: null,
     runs: 0,
     beeps: 0,
-    presents: 0,
     presentTimes: [], // the last frames' performance.now(), newest last
     waiting: null, // "key", "pause" or "report": the program waits and has taken every key given
     keyTimes: [], // when the last keys were given, newest last
-    startTimes: {}, // when the module was ready and when drive C: was loaded
   };
   window.tesorivo = state;
 
@@ -112,9 +110,8 @@
         canvas.height = height;
         layout();
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+      context.putImageData(new ImageData(bytes, width, height), 0, 0);
       if (!view.hidden) drawView();
-      state.presents++;
       state.presentTimes.push(performance.now());
       if (state.presentTimes.length > 256) state.presentTimes.shift();
     },
@@ -299,7 +296,6 @@
 
   function showEnded() {
     buttons.restart.hidden = false;
-    buttons.importBook.disabled = false;
   }
 
   async function runProgram(note = "") {
@@ -391,10 +387,8 @@
       return;
     }
     module = made;
-    state.startTimes.module = performance.now();
     layout();
     const drive = await module.ccall("tesorivo_open_drive", "string", [], [], { async: true });
-    state.startTimes.drive = performance.now();
     for (const button of [buttons.picture, buttons.exportBook, buttons.importBook]) button.disabled = false;
     runProgram(drive === "store" ? MESSAGES.noStore : drive ? MESSAGES.noSample + drive : "");
   }

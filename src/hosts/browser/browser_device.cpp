@@ -29,8 +29,9 @@ const std::array<std::uint32_t, 16>& colours() {
 }  // namespace
 
 // The page's side of the device (web/page.js gives Module.page).
-EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height),
-      { Module.page.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
+EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height), {
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+});
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
 EM_JS(void, tesorivo_page_waiting, (int kind), { Module.page.waiting(kind); });
 EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
@@ -62,7 +63,7 @@ void BrowserDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
     // Back in time for the next blink, when the picture has one.
     if (screen_ != nullptr && clock_.animated(hints_)) {
       const auto whole = static_cast<std::uint64_t>(at);
-      until = std::min(until, static_cast<double>(whole - whole % kBlinkMillis + kBlinkMillis));
+      until = std::min(until, static_cast<double>(nextBlinkMillis(whole)));
     }
     handBack(until - at);
   }
@@ -75,22 +76,28 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
   const double at = millis();
   if (moment == Moment::Wait) {
     // The wait that follows hands the page back, so the browser shows this at once.
-    if (clock_.wanted(screen, hints, static_cast<std::uint64_t>(at)) != shown_) draw(screen, hints);
+    drawIfChanged(screen, hints, at);
     return;
   }
   // A frame drawn now would only show when the page has the thread again, so draw just before that.
   if (at - lastHandBackMillis_ < kWorkHandBackMillis) return;
-  if (clock_.wanted(screen, hints, static_cast<std::uint64_t>(at)) != shown_) draw(screen, hints);
+  drawIfChanged(screen, hints, at);
   handBack(0);
 }
 
-// A still frame (the last one of a run) shows the blinking cells, as nothing will blink it again.
-void BrowserDevice::draw(const ScreenMemory& screen, const DisplayHints& hints, bool still) {
-  ShownFrame state = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, millis())));
-  if (still) state.blinkHidden = false;
+void BrowserDevice::drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double at) {
+  const ShownFrame wanted = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, at)));
+  if (wanted != shown_) draw(screen, wanted);
+}
+
+void BrowserDevice::paint(const ScreenMemory& screen, const ShownFrame& state) {
   renderFrame(screen, frame_, state.blinkHidden);
-  if (frame_.width <= 0 || frame_.height <= 0) return;
   paintFrame(frame_, screen, state, colours(), pixels_.data(), frame_.width);
+}
+
+void BrowserDevice::draw(const ScreenMemory& screen, const ShownFrame& state) {
+  paint(screen, state);
+  if (frame_.width <= 0 || frame_.height <= 0) return;
   tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
   shown_ = state;
 }
@@ -102,19 +109,16 @@ void BrowserDevice::waitBegins(WaitKind kind, const ScreenMemory&, KeyboardQueue
 
 void BrowserDevice::bell() { tesorivo_page_bell(); }
 
-void BrowserDevice::finish(const ScreenMemory& screen) {
-  shown_ = ShownFrame{};
-  draw(screen, DisplayHints{}, true);
-}
+// The last frame of a run shows the blinking cells and no cursor, as nothing will blink it again.
+void BrowserDevice::finish(const ScreenMemory& screen) { draw(screen, ShownFrame{}); }
 
 const std::uint32_t* BrowserDevice::picture(int& width, int& height) {
   if (screen_ == nullptr) return nullptr;
-  renderFrame(*screen_, pictureFrame_);
-  picturePixels_.resize(pictureFrame_.pixels.size());
-  paintFrame(pictureFrame_, *screen_, ShownFrame{}, colours(), picturePixels_.data(), pictureFrame_.width);
-  width = pictureFrame_.width;
-  height = pictureFrame_.height;
-  return picturePixels_.data();
+  // The shown frame's buffers serve: every draw paints them whole again.
+  paint(*screen_, ShownFrame{});
+  width = frame_.width;
+  height = frame_.height;
+  return pixels_.data();
 }
 
 BrowserKeyPress::Action BrowserDevice::keyDown(const BrowserKeyEvent& event) {

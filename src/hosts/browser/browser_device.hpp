@@ -34,7 +34,9 @@ class BrowserDevice final : public Device {
 
  private:
   double millis() const;
-  void draw(const ScreenMemory& screen, const DisplayHints& hints, bool still = false);
+  void drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double atMillis);
+  void paint(const ScreenMemory& screen, const ShownFrame& state);
+  void draw(const ScreenMemory& screen, const ShownFrame& state);
   void handBack(double forMillis);
   void throwIfStopped() const;
 
@@ -49,8 +51,6 @@ class BrowserDevice final : public Device {
   ShownFrame shown_;
   IndexedFrame frame_;
   std::vector<std::uint32_t> pixels_;
-  IndexedFrame pictureFrame_;
-  std::vector<std::uint32_t> picturePixels_;
 };
 
 }  // namespace tesorivo
