@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "machine/drive.hpp"
+#include "machine/write_all.hpp"
 
 // From the build: the share folder as seen from the bin folder, the one of the install prefix, and the
 // source tree's data folder (left out of packaged builds).
@@ -28,32 +29,13 @@ constexpr const char* kBookName = "QUIRVAL.NLS";
 
 std::string reason(int error) { return std::strerror(error); }
 
-bool isRegularFile(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool readWhole(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // Creates the file (it must not exist), writes all of it and flushes it to the disk.
 int writeNewFile(const fs::path& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      return error;
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int error = writeAll(fd, bytes)) {
+    ::close(fd);
+    return error;
   }
   if (::fsync(fd) != 0) {
     const int error = errno;
@@ -152,7 +134,7 @@ FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::p
   std::string book;
   const fs::path* sample = nullptr;
   for (const fs::path& place : samplePlaces) {
-    if (isRegularFile(place) && readWhole(place, book)) {
+    if (readHostFile(place, book) == nullptr) {
       sample = &place;
       break;
     }

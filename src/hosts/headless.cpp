@@ -8,6 +8,12 @@
 
 namespace tesorivo {
 
+bool writeTextFile(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(out.flush());
+}
+
 HeadlessDevice::HeadlessDevice(KeyScript script, std::filesystem::path snapshotDir)
     : ScriptedDevice(std::move(script)), snapshotDir_(std::move(snapshotDir)) {}
 
@@ -30,10 +36,7 @@ void HeadlessDevice::barrierFires(const KeyBarrier& barrier, const ScreenMemory&
     error_ = "cannot write the snapshot " + png.string();
     throw HostStop{2};
   }
-  const std::string dump = textDump(screen);
-  std::ofstream out(text, std::ios::binary | std::ios::trunc);
-  out.write(dump.data(), static_cast<std::streamsize>(dump.size()));
-  if (!out.flush()) {
+  if (!writeTextFile(text, textDump(screen))) {
     error_ = "cannot write the snapshot " + text.string();
     throw HostStop{2};
   }

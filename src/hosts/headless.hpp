@@ -1,11 +1,15 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "machine/frame.hpp"
 #include "machine/scripted_device.hpp"
 
 namespace tesorivo {
+
+// Writes text as the whole file at path (a snapshot's or the run's text dump). False on failure.
+bool writeTextFile(const std::filesystem::path& path, std::string_view text);
 
 // The device of headless runs: the scripted device, whose {SNAP:NAME} barriers write NAME.png and
 // NAME.txt of the screen into the snapshot folder as they fire. A snapshot that cannot be written

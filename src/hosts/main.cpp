@@ -43,12 +43,6 @@ std::optional<fs::path> defaultDriveC() {
   return std::nullopt;
 }
 
-bool writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out.flush());
-}
-
 // The headless device of the options; nullptr, with the reason said, when they cannot be taken.
 std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
   KeyScript script;
@@ -197,7 +191,7 @@ int hostMain(int argc, char** argv) {
       status = kHostError;
     }
   }
-  if (options.textDump && !writeText(*options.textDump, textDump(machine->screen()))) {
+  if (options.textDump && !writeTextFile(*options.textDump, textDump(machine->screen()))) {
     complain("cannot write the text dump " + options.textDump->string());
     status = kHostError;
   }

@@ -47,6 +47,12 @@ constexpr std::array<std::string_view, 8> kValueOptions = {
 
 void complain(const std::string& message) { std::fprintf(stderr, "tesorivo: %s\n", message.c_str()); }
 
+std::string optionValue(std::string_view arg, int argc, char** argv, int& i) {
+  const std::size_t equals = arg.find('=');
+  if (equals != std::string_view::npos) return std::string(arg.substr(equals + 1));
+  return i + 1 < argc ? std::string(argv[++i]) : std::string();
+}
+
 bool parseHostOptions(int argc, char** argv, HostOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -62,18 +68,14 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
       complain("the program takes no arguments: " + std::string(arg));
       return false;
     }
-    // --name=value, or --name value.
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    std::string value;
-    if (equals != std::string_view::npos) {
-      value = std::string(arg.substr(equals + 1));
-    } else if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
+    if (equals == std::string_view::npos &&
+        std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
       complain("unknown option " + std::string(name));
       return false;
-    } else if (i + 1 < argc) {
-      value = argv[++i];
     }
+    const std::string value = optionValue(arg, argc, argv, i);
     if (value.empty()) {
       complain(std::string(name) + " needs a value");
       return false;

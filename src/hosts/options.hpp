@@ -28,6 +28,10 @@ extern const std::string_view kHostUsage;
 // not know or a value it cannot take.
 bool parseHostOptions(int argc, char** argv, HostOptions& options);
 
+// The value of argv[i], given as --name=value or as --name value (then i moves past the value);
+// empty when there is none.
+std::string optionValue(std::string_view arg, int argc, char** argv, int& i);
+
 // Writes "tesorivo: message" to standard error.
 void complain(const std::string& message);
 

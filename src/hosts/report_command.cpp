@@ -82,12 +82,7 @@ bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
         name != "--map" && name != "--drive-c" && name != "--book") {
       return usageError("unknown option " + name + " of report");
     }
-    std::string value;
-    if (equals != std::string_view::npos) {
-      value = std::string(arg.substr(equals + 1));
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    }
+    const std::string value = optionValue(arg, argc, argv, i);
     if (value.empty()) return usageError(name + " needs a value");
     if (name == "--operations") {
       options.operations = value;

@@ -12,6 +12,10 @@ namespace tesorivo {
 
 // Half a blink period: about two blinks a second, for blinking cells and the input cursor alike.
 inline constexpr std::uint64_t kBlinkMillis = 250;
+// When the blink next changes phase after atMillis.
+inline constexpr std::uint64_t nextBlinkMillis(std::uint64_t atMillis) {
+  return atMillis - atMillis % kBlinkMillis + kBlinkMillis;
+}
 
 struct ShownFrame {
   std::uint64_t generation = ~std::uint64_t{0};

@@ -1,5 +1,6 @@
 #include "hosts/text_keys.hpp"
 
+#include <limits>
 #include <optional>
 
 #include "machine/cp850.hpp"
@@ -7,10 +8,12 @@
 
 namespace tesorivo {
 
-int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys) {
+namespace {
+
+int pushCharacters(std::string_view utf8Text, KeyboardQueue& keys, int limit) {
   int pushed = 0;
   std::size_t at = 0;
-  while (at < utf8Text.size()) {
+  while (at < utf8Text.size() && pushed < limit) {
     char32_t character = 0;
     std::size_t length = 1;
     if (!decodeUtf8(utf8Text, at, character, length)) {
@@ -29,19 +32,14 @@ int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys) {
   return pushed;
 }
 
+}  // namespace
+
+int pushTextInput(std::string_view utf8Text, KeyboardQueue& keys) {
+  return pushCharacters(utf8Text, keys, std::numeric_limits<int>::max());
+}
+
 int pushPastedText(std::string_view utf8Text, KeyboardQueue& keys) {
-  const std::size_t lineEnd = utf8Text.find_first_of("\r\n");
-  std::string_view line = utf8Text.substr(0, lineEnd);
-  int pushed = 0;
-  std::size_t at = 0;
-  while (at < line.size() && pushed < kMaxPastedKeys) {
-    char32_t character = 0;
-    std::size_t length = 1;
-    if (!decodeUtf8(line, at, character, length)) length = 1;
-    pushed += pushTextInput(line.substr(at, length), keys);
-    at += length;
-  }
-  return pushed;
+  return pushCharacters(utf8Text.substr(0, utf8Text.find_first_of("\r\n")), keys, kMaxPastedKeys);
 }
 
 }  // namespace tesorivo

@@ -25,7 +25,6 @@ class FrameScaler {
   // The frame's size and kind and the output's size; false when they are what they were.
   bool configure(PixelSize frame, bool pixelScreen, PixelSize output);
   const FrameFit& fit() const { return fit_; }
-  PixelSize output() const { return output_; }
 
   // Paints the output pixels of `area` (clipped to the output) as 0xFFRRGGBB: the frame inside the
   // fit's target, black around it. Integer mode repeats each frame pixel; fit mode samples the sharp

@@ -139,11 +139,10 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SDL_StartTextInput();
 
-  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xFF000000u | kPalette[i];
+  colours_ = displayColours([](std::uint32_t rgb) { return 0xFF000000u | rgb; });
   frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   shownFrame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   screenshotDir_ = options.screenshotDir;
-  screenshotDirKnown_ = options.screenshotDir.has_value();
   startMillis_ = SDL_GetTicks64();
   return true;
 }
@@ -253,9 +252,7 @@ int WindowDevice::waitTimeout(std::int64_t untilMillis) {
   if (!note_.empty()) consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, at)));
   if (screen_ == nullptr) return static_cast<int>(timeout);
   clock_.wanted(*screen_, hints_, at);
-  if (clock_.animated(hints_)) {
-    consider(static_cast<std::int64_t>(kBlinkMillis - at % kBlinkMillis));
-  }
+  if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(at) - at));
   if (stale(*screen_, hints_, at)) {
     consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGap) - static_cast<std::int64_t>(at));
   }
@@ -277,7 +274,7 @@ void WindowDevice::present(const ScreenMemory& screen, const DisplayHints& hints
   screen_ = &screen;
   hints_ = hints;
   if (moment != Moment::Work) {
-    presentIfDue(screen, hints, kWaitPresentGap);
+    presentIfDue(screen, hints);
     return;
   }
   const std::uint64_t at = millis();
@@ -296,11 +293,10 @@ void WindowDevice::finish(const ScreenMemory& screen) {
   draw(screen, DisplayHints{});
 }
 
-void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& hints,
-                                std::uint64_t minimumGap) {
+void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& hints) {
   const std::uint64_t at = millis();
   if (!stale(screen, hints, at)) return;
-  if (at - lastPresentMillis_ < minimumGap && lastPresentMillis_ != 0) return;
+  if (at - lastPresentMillis_ < kWaitPresentGap && lastPresentMillis_ != 0) return;
   draw(screen, hints);
 }
 
@@ -393,15 +389,12 @@ void WindowDevice::say(const std::string& utf8Line) {
 
 void WindowDevice::takeScreenshot() {
   if (screen_ == nullptr) return;
-  if (!screenshotDirKnown_) {
-    screenshotDirKnown_ = true;
-    const char* home = std::getenv("HOME");
-    screenshotDir_ = defaultScreenshotFolder(home, askXdgPicturesFolder());
+  if (!screenshotDir_) {
+    screenshotDir_ = defaultScreenshotFolder(std::getenv("HOME"), askXdgPicturesFolder()).value_or(".");
   }
   IndexedFrame shot;
   renderFrame(*screen_, shot);
-  const SavedScreenshot saved =
-      saveScreenshot(shot, screenshotDir_.value_or(std::filesystem::path(".")), std::time(nullptr));
+  const SavedScreenshot saved = saveScreenshot(shot, *screenshotDir_, std::time(nullptr));
   if (saved.saved) {
     complain("saved the screen as " + saved.path.string());
     say("schermata salvata: " + saved.path.string());

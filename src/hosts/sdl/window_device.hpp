@@ -42,7 +42,7 @@ class WindowDevice final : public Device {
   bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
   void handle(const SDL_Event& event);
   void drain();
-  void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t minimumGap);
+  void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
   int waitTimeout(std::int64_t untilMillis);
   void paste(bool primaryFirst);
@@ -81,7 +81,6 @@ class WindowDevice final : public Device {
   bool noteChanged_ = false;
 
   std::optional<std::filesystem::path> screenshotDir_;
-  bool screenshotDirKnown_ = false;
 
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;

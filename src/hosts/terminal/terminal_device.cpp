@@ -342,6 +342,14 @@ void TerminalDevice::send(const std::string& bytes) {
   if (writeAll(STDOUT_FILENO, bytes) != 0) throw HostStop{4};  // the terminal is gone
 }
 
+// Reads what the terminal has (waiting up to timeoutMillis), decodes the keys whose sequences are
+// complete or whose wait has run out, and acts on a changed size or a stop.
+void TerminalDevice::readKeys(int timeoutMillis) {
+  readInput(timeoutMillis);
+  if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
+  react();
+}
+
 void TerminalDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
   react();
   int timeout = 0;
@@ -353,9 +361,7 @@ void TerminalDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
   }
-  readInput(timeout);
-  if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
-  react();
+  readKeys(timeout);
   if (screen_ != nullptr) waitUntilFits(*screen_);
   while (!pending_.empty()) keys.push(pending_.take());
 }
@@ -375,9 +381,7 @@ void TerminalDevice::present(const ScreenMemory& screen, const DisplayHints& hin
     return;
   }
   // Reading keys now keeps an Esc apart from what follows it.
-  readInput(0);
-  if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
-  react();
+  readKeys(0);
   if (stale(screen, hints)) {
     draw(screen, hints);
   } else {

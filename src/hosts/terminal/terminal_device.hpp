@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/pixel_cells.hpp"
 #include "hosts/terminal/terminal_grid.hpp"
 #include "machine/device.hpp"
@@ -33,7 +34,8 @@ class TerminalDevice final : public Device {
   void react();                       // signals: stop, resize, resumed
   void readInput(int timeoutMillis);  // waits at most that long (-1: no limit) for bytes or a signal
   void decodeInput(bool nothingFollows);
-  int inputTimeout() const;  // how long a half-read sequence may still wait, or -1
+  void readKeys(int timeoutMillis);  // readInput, then decode and react
+  int inputTimeout() const;          // how long a half-read sequence may still wait, or -1
   bool fits(const ScreenMemory& screen) const;
   void waitUntilFits(const ScreenMemory& screen);
   void drawNotice();
@@ -44,7 +46,7 @@ class TerminalDevice final : public Device {
 
   std::chrono::steady_clock::time_point start_{};
   ColourDepth depth_ = ColourDepth::Ansi16;
-  int escapeDelay_ = 50;  // milliseconds a lone Esc waits for the rest of a sequence
+  int escapeDelay_ = kDefaultEscapeDelayMillis;  // milliseconds a lone Esc waits for the rest of a sequence
   int terminalRows_ = 0;
   int terminalColumns_ = 0;
 

@@ -75,11 +75,7 @@ int nearestPcColour(std::uint32_t rgb) {
   int best = 0;
   long bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
-    const std::uint32_t p = kPalette[static_cast<std::size_t>(i)];
-    const long dr = static_cast<long>((rgb >> 16) & 0xFF) - static_cast<long>((p >> 16) & 0xFF);
-    const long dg = static_cast<long>((rgb >> 8) & 0xFF) - static_cast<long>((p >> 8) & 0xFF);
-    const long db = static_cast<long>(rgb & 0xFF) - static_cast<long>(p & 0xFF);
-    const long distance = dr * dr + dg * dg + db * db;
+    const long distance = rgbDistance(rgb, kPalette[static_cast<std::size_t>(i)]);
     if (bestDistance < 0 || distance < bestDistance) {
       best = i;
       bestDistance = distance;

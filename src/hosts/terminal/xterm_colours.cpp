@@ -16,13 +16,6 @@ bool contains(const char* text, const char* part) {
   return text != nullptr && std::strstr(text, part) != nullptr;
 }
 
-long distance(std::uint32_t a, std::uint32_t b) {
-  const long dr = static_cast<long>((a >> 16) & 0xFF) - static_cast<long>((b >> 16) & 0xFF);
-  const long dg = static_cast<long>((a >> 8) & 0xFF) - static_cast<long>((b >> 8) & 0xFF);
-  const long db = static_cast<long>(a & 0xFF) - static_cast<long>(b & 0xFF);
-  return dr * dr + dg * dg + db * db;
-}
-
 // Computed once: the PC palette never changes.
 const std::array<int, 16>& pcTable() {
   static const std::array<int, 16> table = [] {
@@ -35,6 +28,13 @@ const std::array<int, 16>& pcTable() {
 }
 
 }  // namespace
+
+long rgbDistance(std::uint32_t a, std::uint32_t b) {
+  const long dr = static_cast<long>((a >> 16) & 0xFF) - static_cast<long>((b >> 16) & 0xFF);
+  const long dg = static_cast<long>((a >> 8) & 0xFF) - static_cast<long>((b >> 8) & 0xFF);
+  const long db = static_cast<long>(a & 0xFF) - static_cast<long>(b & 0xFF);
+  return dr * dr + dg * dg + db * db;
+}
 
 ColourDepth announcedTerminalColours(const char* term, const char* colourTerm) {
   if (contains(colourTerm, "truecolor") || contains(colourTerm, "24bit")) return ColourDepth::TrueColour;
@@ -61,9 +61,9 @@ std::uint32_t xterm256Colour(int index) {
 
 int nearestXterm256(std::uint32_t rgb) {
   int best = 16;
-  long bestDistance = distance(rgb, xterm256Colour(16));
+  long bestDistance = rgbDistance(rgb, xterm256Colour(16));
   for (int index = 17; index <= 255; ++index) {
-    const long d = distance(rgb, xterm256Colour(index));
+    const long d = rgbDistance(rgb, xterm256Colour(index));
     if (d < bestDistance) {
       best = index;
       bestDistance = d;

@@ -15,6 +15,9 @@ ColourDepth announcedTerminalColours(const char* term, const char* colourTerm);
 // 255), then 24 greys from 8 to 238. Entries 0-15 follow the terminal's theme and have no fixed colour.
 std::uint32_t xterm256Colour(int index);
 
+// The squared distance of two 0xRRGGBB colours.
+long rgbDistance(std::uint32_t a, std::uint32_t b);
+
 // The entry of 16-255 nearest to an RGB colour (plain RGB distance; the lower entry on a tie). The
 // first 16 are never used, so brown stays brown whatever the theme.
 int nearestXterm256(std::uint32_t rgb);
