@@ -11,6 +11,10 @@ namespace tesorivo {
 
 namespace {
 
+// Choices '3' and '4': the first 3 and the first 12 records.
+constexpr double kFirstThreeIndex = 2;
+constexpr double kFirstTwelveIndex = 11;
+
 constexpr std::string_view kChoices[] = {
     " Scegli: '1' per confermare la selezione gi\x85 eventualmente operata",
     "         '2' per selezionare le prime 'x' voci",

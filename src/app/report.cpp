@@ -134,11 +134,8 @@ struct ReportPc {
 // ---------------------------------------------------------------------------------------------
 // The choice
 
-// Selects the listed records in turn as the main screen's command S does, each followed by its
-// reordering. A number names a record as the book listed it before the first selection; the
-// reorderings move records, so each is found where it stands when its turn comes.
-std::string selectRecords(Program& program, const CompareChoice& choice) {
-  AccountBook& book = program.book;
+// The usage error of a listed record the book does not hold; empty when it holds them all.
+std::string recordsMissing(const AccountBook& book, const CompareChoice& choice) {
   const int last = book.lastRecord();
   for (int i = 0; i < choice.recordCount; ++i) {
     const int number = choice.records[static_cast<std::size_t>(i)];
@@ -147,9 +144,15 @@ std::string selectRecords(Program& program, const CompareChoice& choice) {
              std::to_string(last + 1) + (last == 0 ? " record" : " records");
     }
   }
-  // Field 0 of each record holds its first place for the while, so that where it went can be read.
-  const std::array<AccountRecord, kBookCapacity> original = book.records;
-  for (int r = 0; r <= last; ++r) book.records[static_cast<std::size_t>(r)][bankNameIndex] = r;
+  return {};
+}
+
+// Selects the listed records in turn as the main screen's command S does, each followed by its
+// reordering. A number names a record as the book listed it before the first selection; the
+// reorderings move records, so each is found where it stands (field 0 holds its first place).
+void selectRecords(Program& program, const CompareChoice& choice) {
+  const AccountBook& book = program.book;
+  const int last = book.lastRecord();
   for (int i = 0; i < choice.recordCount; ++i) {
     const int wanted = choice.records[static_cast<std::size_t>(i)] - 1;
     for (int at = 0; at <= last; ++at) {
@@ -159,12 +162,7 @@ std::string selectRecords(Program& program, const CompareChoice& choice) {
       }
     }
   }
-  for (int at = 0; at <= last; ++at) {
-    AccountRecord& record = book.records[static_cast<std::size_t>(at)];
-    record = original[static_cast<std::size_t>(roundedIndex(record[bankNameIndex]))];
-  }
   countLeadingSelected(program);
-  return {};
 }
 
 // The smallest box around the points a record wins, in grid factors.
@@ -188,23 +186,35 @@ std::string readReportRequest(std::string_view operations, std::string_view bala
   return readCompare(compare, request.compare);
 }
 
-std::string chooseComparedAccounts(Program& program, const CompareChoice& choice) {
-  Comparison& comparison = program.comparison;
+std::string chooseComparedAccounts(Program& program, const CompareChoice& choice,
+                                   std::array<int, kBookCapacity>* placeInBook) {
+  AccountBook& book = program.book;
+  if (choice.kind == CompareChoice::Kind::Records) {
+    if (std::string error = recordsMissing(book, choice); !error.empty()) return error;
+  }
+  // Field 0 of each record holds its first place while the choice moves records (nothing the choice
+  // does reads it), so that where each went can be read afterwards.
+  const std::array<AccountRecord, kBookCapacity> original = book.records;
+  const int last = book.lastRecord();
+  for (int r = 0; r <= last; ++r) book.records[static_cast<std::size_t>(r)][bankNameIndex] = r;
   switch (choice.kind) {
-    case CompareChoice::Kind::Count: {
-      const double count = readNumber(choice.count);
-      comparison.lastComparedIndex = count == 3    ? kFirstThreeIndex
-                                     : count == 12 ? kFirstTwelveIndex
-                                                   : comparedIndexOfCount(choice.count);
-      return {};
-    }
+    case CompareChoice::Kind::Count:
+      program.comparison.lastComparedIndex = comparedIndexOfCount(choice.count);
+      break;
     case CompareChoice::Kind::Records:
-      return selectRecords(program, choice);
+      selectRecords(program, choice);
+      break;
     case CompareChoice::Kind::Automatic:
       sweepForWinners(program, choice.accuracy);
-      sortBySelection(program.book);
+      sortBySelection(book);
       countLeadingSelected(program);
-      return {};
+      break;
+  }
+  for (int at = 0; at <= last; ++at) {
+    AccountRecord& record = book.records[static_cast<std::size_t>(at)];
+    const int place = roundedIndex(record[bankNameIndex]);
+    if (placeInBook != nullptr) (*placeInBook)[static_cast<std::size_t>(at)] = place;
+    record = original[static_cast<std::size_t>(place)];
   }
   return {};
 }
@@ -212,16 +222,10 @@ std::string chooseComparedAccounts(Program& program, const CompareChoice& choice
 std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report) {
   auto pc = std::make_unique<ReportPc>(book, request.profile);
   Program& program = pc->program;
-  // Field 0 of each record holds its place in the book as read while the choice moves records, so
-  // that each row can be numbered as the book lists it.
-  const int lastInBook = program.book.lastRecord();
-  for (int r = 0; r <= lastInBook; ++r) program.book.records[static_cast<std::size_t>(r)][bankNameIndex] = r;
-  if (std::string error = chooseComparedAccounts(program, request.compare); !error.empty()) return error;
+  // Each row is numbered as the book lists it.
   std::array<int, kBookCapacity> placeInBook{};
-  for (int at = 0; at <= lastInBook; ++at) {
-    AccountRecord& record = program.book.records[static_cast<std::size_t>(at)];
-    placeInBook[static_cast<std::size_t>(at)] = roundedIndex(record[bankNameIndex]);
-    record = book.records[static_cast<std::size_t>(placeInBook[static_cast<std::size_t>(at)])];
+  if (std::string error = chooseComparedAccounts(program, request.compare, &placeInBook); !error.empty()) {
+    return error;
   }
   const AccountBook& compared = program.book;
   const UsageProfile& profile = program.profile;

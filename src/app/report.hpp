@@ -89,8 +89,10 @@ std::string drawReportChart(const AccountBook& book, const ReportRequest& reques
 
 // The choice made on a program whose book and profile are set: the marks, the order of the records
 // and lastComparedIndex as the session leaves them when its chart screen opens, before the screen
-// caps the index. Empty on success; otherwise the usage error.
-std::string chooseComparedAccounts(Program& program, const CompareChoice& choice);
+// caps the index; placeInBook, when given, gets each record's place in the book before the choice.
+// Empty on success; otherwise the usage error.
+std::string chooseComparedAccounts(Program& program, const CompareChoice& choice,
+                                   std::array<int, kBookCapacity>* placeInBook = nullptr);
 
 // The three output formats, in UTF-8.
 std::string reportText(const Report& report);

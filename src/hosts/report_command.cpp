@@ -115,16 +115,6 @@ bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
   return true;
 }
 
-// The book the options name, read as the program reads it. Throws FatalError.
-void readBook(const ReportOptions& options, const fs::path& driveRoot, AccountBook& book) {
-  if (options.book) {
-    loadHostAccountFile(*options.book, book);
-  } else {
-    const DriveC drive(driveRoot);
-    loadAccountFile(drive, kDataPath, book);
-  }
-}
-
 bool writeOut(std::FILE* out, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
@@ -149,18 +139,19 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
     return kReportUsageError;
   }
 
-  fs::path driveRoot;
-  if (!options.book) {
-    const std::optional<fs::path> root = options.driveC ? options.driveC : defaultDrive;
-    if (!root) {
-      complain("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE");
-      return kReportUsageError;
-    }
-    driveRoot = *root;
+  const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
+  if (!options.book && !driveRoot) {
+    complain("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE");
+    return kReportUsageError;
   }
+  // The book the options name, read as the program reads it.
   auto book = std::make_unique<AccountBook>();
   try {
-    readBook(options, driveRoot, *book);
+    if (options.book) {
+      loadHostAccountFile(*options.book, *book);
+    } else {
+      loadAccountFile(DriveC(*driveRoot), kDataPath, *book);
+    }
   } catch (const FatalError& fatal) {
     complain(fatalErrorLine(fatal));
     return kReportBookUnreadable;
