@@ -235,13 +235,15 @@ void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_vie
   ItemReader in(bytes, where);
   AccountBook next = book;
   // Held as the whole numbers they are used as, so that screens and saves agree with what was read.
-  next.lastBankNameIndex = roundedIndex(in.index(-1));
-  next.lastAccountNameIndex = roundedIndex(in.index(-1));
+  const int lastBankName = roundedIndex(in.index(-1));
+  const int lastAccountName = roundedIndex(in.index(-1));
+  next.lastBankNameIndex = lastBankName;
+  next.lastAccountNameIndex = lastAccountName;
   next.lastRecordIndex = roundedIndex(in.index(-1));
-  for (int j = 0; j <= roundedIndex(next.lastBankNameIndex); ++j) {
+  for (int j = 0; j <= lastBankName; ++j) {
     next.bankNames[static_cast<std::size_t>(j)] = in.name();
   }
-  for (int j = 0; j <= roundedIndex(next.lastAccountNameIndex); ++j) {
+  for (int j = 0; j <= lastAccountName; ++j) {
     next.accountNames[static_cast<std::size_t>(j)] = in.name();
   }
   for (int r = 0; r <= next.lastRecord(); ++r) {

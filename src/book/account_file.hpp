@@ -9,8 +9,6 @@
 namespace tesorivo {
 
 // Where the program keeps its account book.
-inline constexpr std::string_view kDataFolder = "C:\\QUIRVAL\\";
-inline constexpr std::string_view kDataFileName = "QUIRVAL.NLS";
 inline constexpr std::string_view kDataPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
 
 // Reads the account file at dosPath into the book: the three last indexes, the name entries up to

@@ -149,9 +149,4 @@ bool renderChartPasses(Program& program) {
   return finished;
 }
 
-NextScreen drawChartPasses(Program& program) {
-  if (renderChartPasses(program)) program.console.waitKey();
-  return NextScreen{ScreenId::MainScreen};
-}
-
 }  // namespace tesorivo

@@ -9,7 +9,4 @@ namespace tesorivo {
 // Draws the nine passes over the chart screen. False when ESC left during the drawing.
 bool renderChartPasses(Program& program);
 
-// The nine passes, then one key; ESC during the drawing leaves at once. Always the main screen next.
-NextScreen drawChartPasses(Program& program);
-
 }  // namespace tesorivo

@@ -83,8 +83,8 @@ bool drawChartScreen(Program& program) {
 }
 
 NextScreen showChartScreen(Program& program) {
-  writeChartText(program);
-  return drawChartPasses(program);
+  if (drawChartScreen(program)) program.console.waitKey();
+  return NextScreen{ScreenId::MainScreen};
 }
 
 }  // namespace tesorivo

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "machine/write_all.hpp"
+
 namespace tesorivo {
 
 // The calls a file replacement makes to the host, replaceable so that a test can fail or fill the disk.
 struct FileCalls {
-  long (*write)(int fd, const void* data, std::size_t size);
+  WriteCall write;
   int (*sync)(int fd);
   int (*rename)(const char* from, const char* to);
 };
