@@ -14,6 +14,7 @@
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
 #include "soak/checked_session.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -26,33 +27,15 @@ constexpr std::string_view kWhere = "F";
   std::abort();
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool sameBook(const AccountBook& a, const AccountBook& b) {
-  if (a.bankNames != b.bankNames || a.accountNames != b.accountNames) return false;
-  if (!sameBits(a.lastBankNameIndex, b.lastBankNameIndex) ||
-      !sameBits(a.lastAccountNameIndex, b.lastAccountNameIndex) ||
-      !sameBits(a.lastRecordIndex, b.lastRecordIndex)) {
-    return false;
-  }
-  for (int r = 0; r < kBookCapacity; ++r) {
-    const std::size_t i = static_cast<std::size_t>(r);
-    if (!sameBits(a.selectionFlags[i], b.selectionFlags[i])) return false;
-    for (int f = 0; f < kFieldCount; ++f) {
-      if (!sameBits(a.records[i][f], b.records[i][f])) return false;
-    }
-  }
-  return true;
-}
-
-// A number as the file gives it back (the writer's rule, shared with the soak's model).
-double throughFile(double value) { return soak::fileValueOf(value); }
+using soak::fileValueOf;
+using soak::sameBook;
+using test::sameBits;
 
 // The book an accepted file must come back as once written: every number through its free form,
 // except that an index may come back as the whole number it stands for.
 AccountBook expectedAfterWriting(const AccountBook& read, const AccountBook& reread) {
   auto index = [](double value, double back) {
-    return sameBits(back, std::nearbyint(value)) ? back : throughFile(value);
+    return sameBits(back, std::nearbyint(value)) ? back : fileValueOf(value);
   };
   AccountBook book = read;
   book.lastBankNameIndex = index(read.lastBankNameIndex, reread.lastBankNameIndex);
@@ -63,7 +46,7 @@ AccountBook expectedAfterWriting(const AccountBook& read, const AccountBook& rer
     AccountRecord& record = book.records[static_cast<std::size_t>(r)];
     record[bankNameIndex] = index(record[bankNameIndex], back[bankNameIndex]);
     record[accountNameIndex] = index(record[accountNameIndex], back[accountNameIndex]);
-    for (int field = creditRate; field < kFieldCount; ++field) record[field] = throughFile(record[field]);
+    for (int field = creditRate; field < kFieldCount; ++field) record[field] = fileValueOf(record[field]);
   }
   return book;
 }
@@ -86,7 +69,7 @@ bool sameIndexes(const AccountBook& a, const AccountBook& b) {
   return true;
 }
 
-bool unsettled(double value) { return freeNumberText(throughFile(value)) != freeNumberText(value); }
+bool unsettled(double value) { return freeNumberText(fileValueOf(value)) != freeNumberText(value); }
 
 bool holdsAnUnsettledNumber(const AccountBook& book) {
   if (unsettled(book.lastBankNameIndex) || unsettled(book.lastAccountNameIndex) ||

@@ -26,11 +26,13 @@
 #include "machine/machine.hpp"
 #include "machine/scripted_device.hpp"
 #include "soak/checked_session.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
 using namespace tesorivo;
-using soak::rowText;
+using test::sameBits;
+using test::screenRow;
 
 [[noreturn]] void fault(const std::string& what) {
   std::fprintf(stderr, "line editor: %s\n", what.c_str());
@@ -215,8 +217,6 @@ NumberAnswer convertNumber(const std::string& entry) {
 
 bool startsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 struct Run {
   bool number = false;
   std::size_t promptLength = 0;
@@ -252,7 +252,7 @@ void checkEcho(const Run& run, const ScreenMemory& screen, const DisplayHints& h
   };
   auto where = [&] {
     if (std::getenv("TESORIVO_FUZZ_SHOW")) {
-      for (int r = 1; r <= rows; ++r) std::fprintf(stderr, "%2d|%s\n", r, rowText(screen, r).c_str());
+      for (int r = 1; r <= rows; ++r) std::fprintf(stderr, "%2d|%s\n", r, screenRow(screen, r).c_str());
     }
     return "the entry \"" + m.entry + "\" at position " + std::to_string(m.position) + ", cursor " +
            std::to_string(hints.cursorRow) + "," + std::to_string(hints.cursorColumn);
@@ -297,9 +297,9 @@ class EditorDevice final : public ScriptedDevice {
     if (run_.refused && run_.promptLength < static_cast<std::size_t>(kColumns) && run_.model.entry.empty()) {
       // A refusal: an empty row, the message if any, "Redo from start", the prompt again.
       const int row = hints.cursorRow;
-      if (row < 2 || !startsWith(rowText(screen, row - 1), "Redo from start"))
+      if (row < 2 || !startsWith(screenRow(screen, row - 1), "Redo from start"))
         fault("a refused entry without \"Redo from start\"");
-      if (run_.refusalMessage && (row < 3 || !startsWith(rowText(screen, row - 2), run_.refusalMessage)))
+      if (run_.refusalMessage && (row < 3 || !startsWith(screenRow(screen, row - 2), run_.refusalMessage)))
         fault(std::string("a refused entry without \"") + run_.refusalMessage + "\"");
     }
     run_.refused = false;
@@ -353,13 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int column = in.ConsumeIntegralInRange<int>(1, kColumns);
   run.promptLength = in.ConsumeIntegralInRange<std::size_t>(0, 170);
   const std::vector<std::uint8_t> bytes = in.ConsumeRemainingBytes<std::uint8_t>();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == 0 && i + 1 < bytes.size()) {
-      run.keys.push_back(key::extended(bytes[++i]));
-    } else {
-      run.keys.push_back(key::character(bytes[i]));
-    }
-  }
+  run.keys = soak::keysOfFuzzBytes(bytes.data(), bytes.size());
 
   EditorDevice device(run);
   auto machine = std::make_unique<Machine>(device);
@@ -429,11 +423,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // "*Break*" is written over the row, whose rest stays as it was.
     // On the row above the cursor, or on the last row, from which the line end went to the view.
     const int below = console.cursorRow() == screen.rows() - 1 ? screen.rows() : 0;
-    if ((console.cursorRow() < 2 || !startsWith(rowText(screen, console.cursorRow() - 1), "*Break*")) &&
-        (below == 0 || !startsWith(rowText(screen, below), "*Break*"))) {
+    if ((console.cursorRow() < 2 || !startsWith(screenRow(screen, console.cursorRow() - 1), "*Break*")) &&
+        (below == 0 || !startsWith(screenRow(screen, below), "*Break*"))) {
       if (std::getenv("TESORIVO_FUZZ_SHOW")) {
         for (int r = 1; r <= screen.rows(); ++r)
-          std::fprintf(stderr, "%2d|%s\n", r, rowText(screen, r).c_str());
+          std::fprintf(stderr, "%2d|%s\n", r, screenRow(screen, r).c_str());
       }
       fault("Ctrl+C without \"*Break*\" above the cursor at " + std::to_string(console.cursorRow()) + "," +
             std::to_string(console.cursorColumn()));

@@ -15,6 +15,7 @@
 
 #include "console/errors.hpp"
 #include "console/number_text.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ using namespace tesorivo;
   std::abort();
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using test::sameBits;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A plain decimal ("-12.5e3") of at most 18 significant digits, which the standard reading must

@@ -16,13 +16,6 @@ using Outcome = FirstRunSeed::Outcome;
 
 const std::string kSample = test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS");
 
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct Home {
   test::TempDir dir{"first-run"};
   fs::path drive = dir.path() / "data" / "tesorivo" / "C";
@@ -37,10 +30,10 @@ TEST(FirstRun, MakesTheMissingDriveFolderWithTheSampleBookAndSaysSoOnce) {
   EXPECT_EQ(first.outcome, Outcome::Seeded);
   EXPECT_NE(first.note.find(home.drive.string()), std::string::npos) << first.note;
   EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), kSample);
-  EXPECT_EQ(entries(home.drive), std::vector<std::string>{"QUIRVAL"});
-  EXPECT_EQ(entries(home.drive / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_EQ(test::folderNames(home.drive), std::vector<std::string>{"QUIRVAL"});
+  EXPECT_EQ(test::folderNames(home.drive / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
   // Nothing of the work is left beside it.
-  EXPECT_EQ(entries(home.drive.parent_path()), std::vector<std::string>{"C"});
+  EXPECT_EQ(test::folderNames(home.drive.parent_path()), std::vector<std::string>{"C"});
 
   // The user's edits survive every later run, which says nothing.
   test::writeFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS", "edited");
@@ -67,12 +60,13 @@ TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {
     Home home;
     fs::create_directories(home.drive.parent_path());
     c.make(home.drive);
-    const auto before = fs::is_directory(home.drive) ? entries(home.drive) : std::vector<std::string>{};
+    const auto before =
+        fs::is_directory(home.drive) ? test::folderNames(home.drive) : std::vector<std::string>{};
     const FirstRunSeed seed = seedFirstRun(std::nullopt, home.drive, home.samples);
     EXPECT_EQ(seed.outcome, Outcome::LeftAlone) << c.what;
     EXPECT_TRUE(seed.note.empty()) << c.what;
     if (fs::is_directory(home.drive)) {
-      EXPECT_EQ(entries(home.drive), before) << c.what;
+      EXPECT_EQ(test::folderNames(home.drive), before) << c.what;
     }
     EXPECT_FALSE(fs::exists(home.drive.parent_path() / "gone")) << c.what;
   }
@@ -82,7 +76,7 @@ TEST(FirstRun, ATrailingSlashNamesTheSameFolder) {
   Home home;
   EXPECT_EQ(seedFirstRun(std::nullopt, home.drive / "", home.samples).outcome, Outcome::Seeded);
   EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), kSample);
-  EXPECT_EQ(entries(home.drive.parent_path()), std::vector<std::string>{"C"});
+  EXPECT_EQ(test::folderNames(home.drive.parent_path()), std::vector<std::string>{"C"});
 }
 
 TEST(FirstRun, LeavesAGivenDriveFolderAndTheDefaultOneAlone) {

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 constexpr const char* kFile = "C:\\QUIRVAL\\QUIRVAL.NLS";
 constexpr uid_t kNobody = 65534;
 
-std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Runs `action` in a child process with the identity of the unprivileged user `nobody`; its
 // result is the child's exit status. -1 when this process cannot change identity (not root).
 int asNobody(const std::function<int()>& action) {
@@ -81,7 +74,7 @@ TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
   ::chmod(file().c_str(), 0444);
   EXPECT_TRUE(refusedAsAUser(drive));
   EXPECT_EQ(test::readFile(file()), "old");
-  EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_EQ(test::folderNames(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
 
   // Another user's file.
   if (privileged) {
@@ -89,7 +82,7 @@ TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
     ::chmod(file().c_str(), 0644);
     EXPECT_TRUE(refusedAsAUser(drive));
     EXPECT_EQ(test::readFile(file()), "old");
-    EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+    EXPECT_EQ(test::folderNames(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
     ::chown(file().c_str(), user, group);
   }
 
@@ -99,7 +92,7 @@ TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
   EXPECT_TRUE(refusedAsAUser(drive));
   ::chmod(folder().c_str(), 0777);
   EXPECT_EQ(test::readFile(file()), "old");
-  EXPECT_EQ(listing(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_EQ(test::folderNames(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
 }
 
 TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
@@ -135,7 +128,7 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   const std::string copy = "QUIRVAL.NLS.tesorivo-" + std::to_string(child) + "-";
-  std::vector<std::string> names = listing(folder());
+  std::vector<std::string> names = test::folderNames(folder());
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1].substr(0, copy.size()), copy);
   EXPECT_EQ(test::readFile(file()), "old");
@@ -148,13 +141,13 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   {
     const DriveC unclaimed(root());
     ASSERT_EQ(unclaimed.readFile(kFile, bytes), nullptr);
-    EXPECT_EQ(listing(folder()).size(), 5u);  // another run may be saving
+    EXPECT_EQ(test::folderNames(folder()).size(), 5u);  // another run may be saving
   }
   DriveC claimed(root());
   ASSERT_EQ(claimed.claim(), 0);
   ASSERT_EQ(claimed.readFile(kFile, bytes), nullptr);
   EXPECT_EQ(bytes, "old");
-  EXPECT_EQ(listing(folder()),
+  EXPECT_EQ(test::folderNames(folder()),
             (std::vector<std::string>{"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
                                       "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
 }

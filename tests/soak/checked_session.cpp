@@ -19,6 +19,7 @@
 #include "machine/key_script.hpp"
 #include "machine/scripted_device.hpp"
 #include "machine/text_dump.hpp"
+#include "support/test_support.hpp"
 
 namespace tesorivo::soak {
 
@@ -94,18 +95,9 @@ const FileCalls kRecordingCalls{recordingWrite, recordingSync, recordingRename};
 
 bool startsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
 
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 bool sameRecord(const AccountRecord& a, const AccountRecord& b) {
   for (int f = 0; f < kFieldCount; ++f) {
-    if (!sameBits(a[f], b[f])) return false;
+    if (!test::sameBits(a[f], b[f])) return false;
   }
   return true;
 }
@@ -128,7 +120,6 @@ std::vector<Entry> entriesOf(const AccountBook& book, bool withFlags) {
     const std::size_t i = static_cast<std::size_t>(r);
     entries.push_back({book.records[i], withFlags ? book.selectionFlags[i] : 0.0});
   }
-  std::sort(entries.begin(), entries.end(), entryLess);
   return entries;
 }
 
@@ -137,24 +128,15 @@ bool sameEntries(std::vector<Entry> a, std::vector<Entry> b) {
   std::sort(b.begin(), b.end(), entryLess);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!sameRecord(a[i].record, b[i].record) || !sameBits(a[i].flag, b[i].flag)) return false;
+    if (!sameRecord(a[i].record, b[i].record) || !test::sameBits(a[i].flag, b[i].flag)) return false;
   }
   return true;
 }
 
 bool sameNames(const AccountBook& a, const AccountBook& b) {
   return a.bankNames == b.bankNames && a.accountNames == b.accountNames &&
-         sameBits(a.lastBankNameIndex, b.lastBankNameIndex) &&
-         sameBits(a.lastAccountNameIndex, b.lastAccountNameIndex);
-}
-
-bool sameBook(const AccountBook& a, const AccountBook& b) {
-  if (!sameNames(a, b) || !sameBits(a.lastRecordIndex, b.lastRecordIndex)) return false;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kBookCapacity); ++i) {
-    if (!sameRecord(a.records[i], b.records[i]) || !sameBits(a.selectionFlags[i], b.selectionFlags[i]))
-      return false;
-  }
-  return true;
+         test::sameBits(a.lastBankNameIndex, b.lastBankNameIndex) &&
+         test::sameBits(a.lastAccountNameIndex, b.lastAccountNameIndex);
 }
 
 // What holds for the book in memory whenever the main screen waits for a key.
@@ -314,8 +296,8 @@ class Watcher {
                    kind == WaitKind::Key     ? "key"
                    : kind == WaitKind::Pause ? "pause"
                                              : "report",
-                   key ? keyScriptText(*key).c_str() : "-", rowText(screen, 2).c_str(),
-                   rowText(screen, 58).c_str());
+                   key ? keyScriptText(*key).c_str() : "-", test::screenRow(screen, 2).c_str(),
+                   test::screenRow(screen, 58).c_str());
     }
     lastWaitEditing_ = program_->console.machine().hints().editing;
     lastKey_ = key ? *key : KeyText();
@@ -348,7 +330,7 @@ class Watcher {
   // After the run: how it ended, the file, the folder.
   void atEnd(int status, const std::string& internalError, const ScreenMemory& screen, Outcome& outcome) {
     for (int row = 1; row <= screen.rows(); ++row) {
-      outcome.endScreen.push_back(rowText(screen, row));
+      outcome.endScreen.push_back(test::screenRow(screen, row));
       // "*Break*" is written over the row, whose rest stays as it was.
       // On the row above the cursor, or on the last row, from which the line end went to the view.
       const int cursorRow = program_->console.cursorRow();
@@ -358,7 +340,8 @@ class Watcher {
         // The error line above it, over as many rows as it fills.
         outcome.fatalReport = true;
         int first = row - 1;
-        while (first > 1 && rowText(screen, first - 1).size() == static_cast<std::size_t>(kColumns)) --first;
+        while (first > 1 && test::screenRow(screen, first - 1).size() == static_cast<std::size_t>(kColumns))
+          --first;
         outcome.fatalLine.clear();
         for (int r = first; r < row; ++r)
           outcome.fatalLine += outcome.endScreen[static_cast<std::size_t>(r - 1)];
@@ -378,8 +361,6 @@ class Watcher {
     outcome.failure = failure_;
   }
 
-  bool failed() const { return !failure_.empty(); }
-
  private:
   [[noreturn]] void fail(const std::string& what) {
     if (failure_.empty()) failure_ = what + " (wait " + std::to_string(waits_) + ")";
@@ -389,18 +370,20 @@ class Watcher {
   bool isMainScreen(const ScreenMemory& screen) const {
     const Console& console = program_->console;
     return screen.setup() == ScreenSetup::Graphics640x480 && console.cursorRow() == 59 &&
-           console.cursorColumn() == 1 && startsWith(rowText(screen, 58), "Inserisci: ") &&
-           startsWith(rowText(screen, 55), "Premi: Numeri da 1 a");
+           console.cursorColumn() == 1 && startsWith(test::screenRow(screen, 58), "Inserisci: ") &&
+           startsWith(test::screenRow(screen, 55), "Premi: Numeri da 1 a");
   }
 
-  static std::string shownBuffer(const ScreenMemory& screen) { return rowText(screen, 58).substr(11); }
+  static std::string shownBuffer(const ScreenMemory& screen) {
+    return test::screenRow(screen, 58).substr(11);
+  }
 
   const std::string& expectedFile() const {
     return recorder_.saves.empty() ? fixtureBytes(session_.fixture) : recorder_.saves.back().bytes;
   }
 
   void checkFile(const std::string& when) {
-    if (readWhole(file_) != expectedFile()) {
+    if (test::readFile(file_) != expectedFile()) {
       fail("the account file " + when + " is not the one the last save wrote (" +
            std::to_string(recorder_.saves.size()) + " saves)");
     }
@@ -438,7 +421,7 @@ class Watcher {
     const bool modified = command.kind == Command::Modify;
     for (const auto& [field, last] : {std::pair{bankNameIndex, s.lastBankNameIndex},
                                       std::pair{accountNameIndex, s.lastAccountNameIndex}}) {
-      if (!namesAValidEntry(edited[field], last) && !(modified && sameBits(edited[field], old[field])))
+      if (!namesAValidEntry(edited[field], last) && !(modified && test::sameBits(edited[field], old[field])))
         fail(what + " saved a record whose names are not entries of their tables");
     }
   }
@@ -624,12 +607,25 @@ class WatchedDevice final : public ScriptedDevice {
 
 }  // namespace
 
-std::string rowText(const ScreenMemory& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column)
-    text += static_cast<char>(screen.cell(row, column).character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+bool sameBook(const AccountBook& a, const AccountBook& b) {
+  if (!sameNames(a, b) || !test::sameBits(a.lastRecordIndex, b.lastRecordIndex)) return false;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kBookCapacity); ++i) {
+    if (!sameRecord(a.records[i], b.records[i]) || !test::sameBits(a.selectionFlags[i], b.selectionFlags[i]))
+      return false;
+  }
+  return true;
+}
+
+std::vector<KeyText> keysOfFuzzBytes(const std::uint8_t* data, std::size_t size) {
+  std::vector<KeyText> keys;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0 && i + 1 < size) {
+      keys.push_back(key::extended(data[++i]));
+    } else {
+      keys.push_back(key::character(data[i]));
+    }
+  }
+  return keys;
 }
 
 double fileValueOf(double value) {
@@ -645,8 +641,8 @@ double fileValueOf(double value) {
 }
 
 bool readsBackAs(const AccountBook& meant, const AccountBook& loaded) {
-  auto number = [](double m, double l) { return sameBits(l, fileValueOf(m)); };
-  auto index = [&](double m, double l) { return number(m, l) || sameBits(l, std::nearbyint(m)); };
+  auto number = [](double m, double l) { return test::sameBits(l, fileValueOf(m)); };
+  auto index = [&](double m, double l) { return number(m, l) || test::sameBits(l, std::nearbyint(m)); };
   if (!index(meant.lastBankNameIndex, loaded.lastBankNameIndex) ||
       !index(meant.lastAccountNameIndex, loaded.lastAccountNameIndex) ||
       !index(meant.lastRecordIndex, loaded.lastRecordIndex)) {
@@ -683,13 +679,7 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
     session.fault.nth = 1 + (data[2] / 3) % 3;
     session.fault.error = kErrors[(data[2] / 9) % 4];
   }
-  for (std::size_t i = 3; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size) {
-      session.keys.push_back(key::extended(data[++i]));
-    } else {
-      session.keys.push_back(key::character(data[i]));
-    }
-  }
+  session.keys = keysOfFuzzBytes(data + 3, size - 3);
   return session;
 }
 
@@ -704,12 +694,7 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
   const fs::path file = folder / "QUIRVAL.NLS";
   std::error_code ec;
   fs::remove_all(folder, ec);
-  fs::create_directories(folder, ec);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string& bytes = fixtureBytes(session.fixture);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  test::writeFile(file, fixtureBytes(session.fixture));
   AccountBook fixtureBook;
   Outcome outcome;
   try {
@@ -723,9 +708,8 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
   recorder.fault = session.fault;
   gRecorder = &recorder;
   Watcher watcher(session, recorder, file, fixtureBook);
-  KeyScript script;
-  for (const KeyText& key : session.keys) script.barriers.push_back(KeyBarrier{{}, {key}});
-  WatchedDevice device(std::move(script), watcher, session.escAtPoll);
+  WatchedDevice device({}, watcher, session.escAtPoll);
+  device.typeAtWaits(session.keys);
   auto machine = std::make_unique<Machine>(device);
   const DriveC drive(driveRoot, kRecordingCalls);
   auto program = std::make_unique<Program>(*machine, drive);
@@ -737,7 +721,7 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
   watcher.atEnd(outcome.status, internalError, machine->screen(), outcome);
   outcome.polls = device.polls();
   outcome.endDump = textDump(machine->screen());
-  outcome.finalFile = readWhole(file);
+  outcome.finalFile = test::readFile(file);
   gRecorder = nullptr;
   return outcome;
 }

@@ -11,7 +11,6 @@
 
 #include "book/account_book.hpp"
 #include "machine/keyboard.hpp"
-#include "machine/screen_memory.hpp"
 #include "soak/fixture_books.hpp"
 
 namespace tesorivo::soak {
@@ -59,8 +58,11 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
 // to its end and checks it all along.
 Outcome runSession(const Session& session, const std::filesystem::path& driveRoot);
 
-// A screen row's characters, trailing blanks cut.
-std::string rowText(const ScreenMemory& screen, int row);
+// Whether two books are the same bits: names, last indexes, every record and mark.
+bool sameBook(const AccountBook& a, const AccountBook& b);
+
+// Fuzz input bytes as keys: a byte each, 0 followed by a scan code for a key without a character.
+std::vector<KeyText> keysOfFuzzBytes(const std::uint8_t* data, std::size_t size);
 
 // The keys as a key script for the headless host, each after a barrier of its own.
 std::string keyScriptOf(const std::vector<KeyText>& keys);

@@ -1,5 +1,6 @@
 #pragma once
 // The account books the whole-program fuzz target and the soak start from.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ enum class Fixture {
   Extremes,  // the largest and smallest doubles, fields that overflow, names the writer must quote
 };
 inline constexpr Fixture kFixtures[] = {Fixture::Sample, Fixture::Empty, Fixture::Full, Fixture::Extremes};
-inline constexpr int kFixtureCount = 4;
+inline constexpr int kFixtureCount = static_cast<int>(std::size(kFixtures));
 
 std::string_view fixtureName(Fixture fixture);
 // The bytes of the fixture's account file, read once from the repository.

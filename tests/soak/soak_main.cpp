@@ -33,6 +33,7 @@
 
 #include "machine/drive.hpp"
 #include "soak/checked_session.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -222,27 +223,6 @@ Run runExecutable(const std::string& executable, const std::vector<std::string>&
   return run;
 }
 
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeWhole(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> entriesOf(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct Figures {
   int sessions = 0;
   std::map<int, int> statuses;
@@ -274,11 +254,11 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
   std::error_code ec;
   fs::remove_all(base, ec);
   fs::create_directories(folder);
-  writeWhole(file, fixtureBytes(session.fixture));
+  test::writeFile(file, fixtureBytes(session.fixture));
   const std::string stale = "QUIRVAL.NLS.tesorivo-999999-SOAK" + std::to_string(index % 100) + ".tmp";
-  writeWhole(folder / stale, "half a book");
+  test::writeFile(folder / stale, "half a book");
   const fs::path keys = base / "keys.txt";
-  writeWhole(keys, keyScriptOf(session.keys));
+  test::writeFile(keys, keyScriptOf(session.keys));
   const fs::path dump = base / "dump.txt";
   const std::vector<std::string> arguments = {"--display=headless", "--drive-c=" + drive.string(),
                                               "--keys=" + keys.string(), "--text-dump=" + dump.string()};
@@ -295,7 +275,7 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
     if (refused.standardError.find(named) == std::string::npos)
       return "a second run on a held drive said: " + refused.standardError;
     if (fs::exists(dump)) return "a second run on a held drive showed a screen";
-    if (readWhole(file) != fixtureBytes(session.fixture))
+    if (test::readFile(file) != fixtureBytes(session.fixture))
       return "a second run on a held drive changed the book";
     if (!fs::exists(folder / stale)) return "a second run on a held drive removed a copy";
     ++figures.refusedSecondRuns;
@@ -309,9 +289,10 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
            std::to_string(run.signal) + "), in the process " + std::to_string(inProcess.status) + ": " +
            run.standardError;
   }
-  if (readWhole(file) != inProcess.finalFile) return "the executable left another file than the process";
-  if (readWhole(dump) != inProcess.endDump) return "the executable's last screen differs from the process's";
-  if (entriesOf(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
+  if (test::readFile(file) != inProcess.finalFile) return "the executable left another file than the process";
+  if (test::readFile(dump) != inProcess.endDump)
+    return "the executable's last screen differs from the process's";
+  if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
     return "the executable left a copy beside the book";
   ++figures.staleCopiesRemoved;
 
@@ -324,7 +305,7 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
     const int stop = kSignals[rng() % std::size(kSignals)];
     // Any moment of the run, from its start to its end.
     const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(took.count() + 1));
-    writeWhole(file, fixtureBytes(session.fixture));
+    test::writeFile(file, fixtureBytes(session.fixture));
     fs::remove(dump, ec);
     const Run stopped = runExecutable(options.executable, arguments, base, stop, delay);
     ++figures.signalled;
@@ -334,7 +315,7 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
     } else if (stopped.signal == stop) {
       // Before the host takes the signals, the default ends the process; nothing is shown or
       // saved yet.
-      if (readWhole(file) != fixtureBytes(session.fixture))
+      if (test::readFile(file) != fixtureBytes(session.fixture))
         return "a signal before start-up changed the book";
       ending = "ended before taking the signals";
     } else if (stopped.status == 4) {
@@ -346,7 +327,7 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
              " (signal " + std::to_string(stopped.signal) + "): " + stopped.standardError;
     }
     ++figures.signalEndings[ending];
-    const std::string after = readWhole(file);
+    const std::string after = test::readFile(file);
     bool known = after == fixtureBytes(session.fixture);
     for (const std::string& saved : inProcess.savedFiles) known = known || after == saved;
     if (!known)
@@ -356,9 +337,9 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
         runExecutable(options.executable, {"--display=headless", "--drive-c=" + drive.string()}, base);
     if (next.status != 3)
       return "the run after a stop ended with " + std::to_string(next.status) + ": " + next.standardError;
-    if (entriesOf(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
+    if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
       return "a stopped save's copy outlived the next start-up";
-    if (readWhole(file) != after) return "the run after a stop changed the book";
+    if (test::readFile(file) != after) return "the run after a stop changed the book";
   }
   return {};
 }
@@ -368,13 +349,13 @@ void keepFailure(const Options& options, const Session& session, int index, cons
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string name = "session-" + std::to_string(options.seed) + "-" + std::to_string(index);
-  writeWhole(dir / (name + ".keys"), keyScriptOf(session.keys) + "\n");
+  test::writeFile(dir / (name + ".keys"), keyScriptOf(session.keys) + "\n");
   std::ostringstream about;
   about << "fixture " << fixtureName(session.fixture) << "\nEsc at poll " << session.escAtPoll
         << "\nfault call " << static_cast<int>(session.fault.call) << " nth " << session.fault.nth
         << " error " << session.fault.error << "\n"
         << failure << "\nreplay: tesorivo_soak --seed=" << options.seed << " --only=" << index << "\n";
-  writeWhole(dir / (name + ".txt"), about.str());
+  test::writeFile(dir / (name + ".txt"), about.str());
   std::fprintf(stderr, "soak: kept in %s/%s.keys and .txt\n", dir.c_str(), name.c_str());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the tests: temporary drive folders, an in-process machine driven by scripted keys,
-// running the built executable headless, and reading back screens, text dumps and PNGs.
+// Helpers shared by the tests, the soak and the fuzz targets: files and temporary folders, key
+// scripts, shell commands, a held drive, an in-process machine driven by scripted keys, and
+// reading back screens. Running the executable and reading PNGs are in host_support.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,11 @@ class TempDir {
 std::string readFile(const std::filesystem::path& path);
 // Writes the bytes exactly, creating the folders on the way. False on failure.
 bool writeFile(const std::filesystem::path& path, std::string_view bytes);
+// The names in a folder, sorted; empty when it cannot be read.
+std::vector<std::string> folderNames(const std::filesystem::path& folder);
+
+// Whether two doubles are the same bits (so -0 is not 0, and a NaN is itself).
+bool sameBits(double a, double b);
 
 // ---------------------------------------------------------------------------------------------
 // Keys and text
