@@ -197,8 +197,8 @@ kill -TERM "$(program_pid)"
 wait_for_end 10
 
 # --- 8. *Break* stays until a key -------------------------------------------------------------
-write_book "$work/six"
-start 80 60 "$work/six"
+write_book "$work/eight"
+start 80 60 "$work/eight"
 wait_for "Premi un tasto." 10
 tmux_ send-keys -t run x
 wait_for "Quante operazioni farai mediamente sul c/c?" 5

@@ -48,6 +48,9 @@ wait_until() {
   done
 }
 
+# Whether F12 has saved a picture into the folder.
+has_shot() { ls "$1"/tesorivo-*.png >/dev/null 2>&1; }
+
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
 # Xvfb picks a free display itself and tells its number on a file descriptor.
@@ -179,8 +182,7 @@ geometry=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window opened at $geometry, not 1280x960"
 sleep 1
 xdotool key F12
-in_pictures() { ls "$work/three/Immagini/tesorivo"/tesorivo-*.png >/dev/null 2>&1; }
-wait_until 10 in_pictures || fail "F12 saved nothing in the pictures folder: $(cat "$work/three/program.log")"
+wait_until 10 has_shot "$work/three/Immagini/tesorivo" || fail "F12 saved nothing in the pictures folder: $(cat "$work/three/program.log")"
 kill -TERM "$program_pid"
 wait_for_program
 [ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"
@@ -202,8 +204,7 @@ xdotool key shift+Insert
 sleep 0.5
 # The prompt holds 10 and still waits: the paste pressed no Enter.
 xdotool key F12
-pasted() { ls "$work/four/shots"/tesorivo-*.png >/dev/null 2>&1; }
-wait_until 10 pasted || fail "F12 saved no PNG after the paste"
+wait_until 10 has_shot "$work/four/shots" || fail "F12 saved no PNG after the paste"
 cmp -s "$(ls "$work/four/shots"/tesorivo-*.png)" "$work/four/snaps/prompt.png" ||
   fail "after Shift+Insert the prompt is not the headless one of x10"
 xdotool type --delay 30 0
@@ -234,8 +235,7 @@ xdotool key ctrl+c
 sleep 1.5
 kill -0 "$program_pid" 2>/dev/null || fail "the window closed at *Break*"
 xdotool key F12
-broke() { ls "$work/five/shots"/tesorivo-*.png >/dev/null 2>&1; }
-wait_until 10 broke || fail "F12 saved no PNG at *Break*"
+wait_until 10 has_shot "$work/five/shots" || fail "F12 saved no PNG at *Break*"
 cmp -s "$(ls "$work/five/shots"/tesorivo-*.png)" "$work/five/break.png" || fail "the window does not show *Break*"
 kill -0 "$program_pid" 2>/dev/null || fail "F12 ended the wait after *Break*"
 xdotool key space
