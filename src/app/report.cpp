@@ -10,6 +10,7 @@
 #include "app/program.hpp"
 #include "app/screens.hpp"
 #include "book/selection.hpp"
+#include "charts/chart_geometry.hpp"
 #include "charts/chart_screen.hpp"
 #include "console/number_text.hpp"
 #include "machine/scripted_device.hpp"
@@ -236,8 +237,8 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
   report.request = request;
   // Every point of the chart's finest grid, judged as the chart passes judge it.
   std::array<WonBox, kMaxComparedRows> boxes{};
-  for (int bf = -200; bf <= 200; ++bf) {
-    for (int of = 0; of <= 250; ++of) {
+  for (int bf = -kMaxBalanceFactor; bf <= kMaxBalanceFactor; ++bf) {
+    for (int of = 0; of <= kMaxOperationsFactor; ++of) {
       const BestOfScenario best = bestOfScenario(comparison, compared, profile, bf, of);
       const int winner = std::clamp(roundedIndex(best.bestIndex), 0, kMaxComparedRows - 1);
       report.winners[static_cast<std::size_t>(gridPointOf(bf, of))] = static_cast<std::uint8_t>(winner);

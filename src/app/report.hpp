@@ -9,6 +9,7 @@
 
 #include "analysis/usage_profile.hpp"
 #include "book/account_book.hpp"
+#include "charts/chart_drawings.hpp"
 #include "machine/screen_memory.hpp"
 
 namespace tesorivo {
@@ -41,11 +42,11 @@ std::string readReportRequest(std::string_view operations, std::string_view bala
                               ReportRequest& request);
 
 // The grid of the chart's last passes: balance factors -200 to 200, operations factors 0 to 250.
-inline constexpr int kGridBalancePoints = 401;
-inline constexpr int kGridOperationsPoints = 251;
+inline constexpr int kGridBalancePoints = ChartDrawings::kColumns;
+inline constexpr int kGridOperationsPoints = ChartDrawings::kRows;
 inline constexpr int kGridPoints = kGridBalancePoints * kGridOperationsPoints;
 inline constexpr int gridPointOf(int balanceFactor, int operationsFactor) {
-  return (balanceFactor + 200) * kGridOperationsPoints + operationsFactor;
+  return ChartDrawings::indexOf(balanceFactor, operationsFactor);
 }
 
 inline constexpr int kMaxComparedRows = 12;

@@ -27,8 +27,11 @@ struct ChartDrawings {
   static constexpr int kRows = 251;
   std::array<PointDrawing, kColumns * kRows> points{};
 
+  static constexpr int indexOf(int balanceFactor, int operationsFactor) {
+    return (balanceFactor + 200) * kRows + operationsFactor;
+  }
   PointDrawing& at(int balanceFactor, int operationsFactor) {
-    return points[static_cast<std::size_t>((balanceFactor + 200) * kRows + operationsFactor)];
+    return points[static_cast<std::size_t>(indexOf(balanceFactor, operationsFactor))];
   }
 };
 
