@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +12,10 @@
 #include "app/report.hpp"
 #include "book/account_file.hpp"
 #include "hosts/report_command.hpp"
+#include "twelve_accounts.hpp"
 
 namespace tesorivo {
 namespace {
-
-// Twelve accounts of the kind the program compares, as their account file.
-std::string bookBytes() {
-  std::ifstream in(TESORIVO_BENCH_BOOK, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Everything the report command does between its options and its output, with or without --map.
 void runReport(const std::string& bytes, Report& report, ScreenMemory* map) {
@@ -39,7 +32,7 @@ void runReport(const std::string& bytes, Report& report, ScreenMemory* map) {
 }
 
 void BM_Report(benchmark::State& state) {
-  const std::string bytes = bookBytes();
+  const std::string bytes = twelveAccountsBytes();
   auto report = std::make_unique<Report>();
   auto map = std::make_unique<ScreenMemory>();
   const bool withMap = state.range(0) != 0;
