@@ -1,6 +1,5 @@
 // The host that emulates the PC: reads its options, picks a display, runs the program and turns the
 // way the run ended into an exit status.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,11 +85,8 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
   } else if (choose) {
     whyNotWindow = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   }
-  if (!device && (options.display == "terminal" || (choose && isatty(0) && isatty(1)))) {
-    device = makeTerminalDevice(whyNotTerminal);
-  } else if (!device && choose) {
-    whyNotTerminal = "standard input and output are not both terminals";
-  }
+  // The terminal device refuses, with its reason, when standard input and output are not both one.
+  if (!device && (options.display == "terminal" || choose)) device = makeTerminalDevice(whyNotTerminal);
   if (!device) {
     if (options.display == "window") {
       complain("cannot open a window: " + whyNotWindow);
