@@ -23,12 +23,11 @@ void runReport(const std::string& bytes, Report& report, ScreenMemory* map) {
   readAccountBytes(bytes, *book, "C:\\QUIRVAL\\QUIRVAL.NLS");
   ReportRequest request;
   readReportRequest("120", "8500000", "12", request);
-  computeReport(*book, request, report);
+  computeReport(*book, request, report, map);
   std::string out = reportText(report);
   out += reportCsv(report);
   out += reportJson(report);
   benchmark::DoNotOptimize(out.data());
-  if (map) drawReportChart(*book, request, *map);
 }
 
 void BM_Report(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "analysis/comparison_menu.hpp"
 #include "app/program.hpp"
 #include "app/screens.hpp"
+#include "book/account_table.hpp"
 #include "book/selection.hpp"
 #include "charts/chart_geometry.hpp"
 #include "charts/chart_screen.hpp"
@@ -220,7 +221,8 @@ std::string chooseComparedAccounts(Program& program, const CompareChoice& choice
   return {};
 }
 
-std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report) {
+std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report,
+                          ScreenMemory* map) {
   auto pc = std::make_unique<ReportPc>(book, request.profile);
   Program& program = pc->program;
   // Each row is numbered as the book lists it.
@@ -231,6 +233,10 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
   const AccountBook& compared = program.book;
   const UsageProfile& profile = program.profile;
   Comparison& comparison = program.comparison;
+  // The chart judges every point of the finest grid as it draws it, so the grid below reads its
+  // judgement instead of making it again.
+  const bool drawn = map != nullptr && drawChartScreen(program);
+  if (map != nullptr) *map = pc->machine.screen();
   comparison.lastComparedIndex = cappedComparedIndex(comparison.lastComparedIndex);
   comparison.parameters = YieldParameters::forSweep();
 
@@ -239,8 +245,11 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
   std::array<WonBox, kMaxComparedRows> boxes{};
   for (int bf = -kMaxBalanceFactor; bf <= kMaxBalanceFactor; ++bf) {
     for (int of = 0; of <= kMaxOperationsFactor; ++of) {
-      const BestOfScenario best = bestOfScenario(comparison, compared, profile, bf, of);
-      const int winner = std::clamp(roundedIndex(best.bestIndex), 0, kMaxComparedRows - 1);
+      const PointDrawing& point = program.chartDrawings->at(bf, of);
+      const int best = drawn && point.plotY != PointDrawing::kUnknown
+                           ? point.colour - kColourBase - 1
+                           : roundedIndex(bestOfScenario(comparison, compared, profile, bf, of).bestIndex);
+      const int winner = std::clamp(best, 0, kMaxComparedRows - 1);
       report.winners[static_cast<std::size_t>(gridPointOf(bf, of))] = static_cast<std::uint8_t>(winner);
       WonBox& box = boxes[static_cast<std::size_t>(winner)];
       if (box.points++ == 0) {
@@ -294,12 +303,8 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
 }
 
 std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen) {
-  auto pc = std::make_unique<ReportPc>(book, request.profile);
-  Program& program = pc->program;
-  if (std::string error = chooseComparedAccounts(program, request.compare); !error.empty()) return error;
-  drawChartScreen(program);
-  screen = pc->machine.screen();
-  return {};
+  auto report = std::make_unique<Report>();
+  return computeReport(book, request, *report, &screen);
 }
 
 }  // namespace tesorivo

@@ -80,12 +80,13 @@ struct Report {
   std::array<std::uint8_t, kGridPoints> winners{};
 };
 
-// Computes the report on a copy of the book, whose selection marks start cleared as after loading.
-// Empty on success; otherwise the usage error (a record number the book does not hold).
-std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report);
+// Computes the report on a copy of the book, whose selection marks start cleared as after loading;
+// with map, also the chart screen for it, as it stands when the key wait after its ninth pass
+// begins. Empty on success; otherwise the usage error (a record number the book does not hold).
+std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report,
+                          ScreenMemory* map = nullptr);
 
-// The chart screen for the same request, as it stands when the key wait after its ninth pass
-// begins, copied into screen. Empty on success; otherwise the usage error.
+// The chart screen alone (computeReport with a map, its report left).
 std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen);
 
 // The choice made on a program whose book and profile are set: the marks, the order of the records

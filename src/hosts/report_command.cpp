@@ -158,18 +158,13 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
   }
 
   auto report = std::make_unique<Report>();
-  error = computeReport(*book, request, *report);
+  auto screen = options.map ? std::make_unique<ScreenMemory>() : nullptr;
+  error = computeReport(*book, request, *report, screen.get());
   if (!error.empty()) {
     complain(error);
     return kReportUsageError;
   }
   if (options.map) {
-    auto screen = std::make_unique<ScreenMemory>();
-    error = drawReportChart(*book, request, *screen);
-    if (!error.empty()) {
-      complain(error);
-      return kReportUsageError;
-    }
     IndexedFrame frame;
     renderFrame(*screen, frame);
     if (!writePng(*options.map, frame)) {

@@ -567,6 +567,30 @@ TEST(ReportGrid, TheChartPaintsEachPointInItsWinnersColour) {
   expectTheChartPaintsTheWinners(specialists(), request("100", "1000000", "auto"));
 }
 
+// With the map, the grid's winners are read from the chart's own judgement of each point: the report
+// must be the same, to the bit, as the one that judges every point itself.
+TEST(ReportGrid, TheReportWithTheMapIsTheReportWithout) {
+  const AccountBook huge = bookOf({{"ENORME", "X", {0, 0, 0, 0, 1e308}}, {"BANCA", "Y", {1, 10, 100, 0, 1}}});
+  const struct {
+    AccountBook book;
+    ReportRequest request;
+  } cases[] = {
+      {sampleBook(), request("150", "5000000", "auto:9")},
+      {twelveAccounts(), request("300", "-2000000", "2,7,5,")},
+      {specialists(), request("100", "1000000", "12")},
+      {huge, request("200", "1000000", "3")},  // no finite relative yield over much of the grid
+  };
+  for (const auto& c : cases) {
+    const auto without = reportOf(c.book, c.request);
+    auto with = std::make_unique<Report>();
+    auto map = std::make_unique<ScreenMemory>();
+    ASSERT_EQ(computeReport(c.book, c.request, *with, map.get()), "");
+    EXPECT_TRUE(with->winners == without->winners);
+    EXPECT_EQ(reportJson(*with), reportJson(*without));
+    EXPECT_EQ(reportText(*with), reportText(*without));
+  }
+}
+
 // The accounts that win somewhere on the finest grid are those the automatic selection marks at
 // accuracy 9, as a session's sweep marks them.
 void expectWinnersAreTheMarked(const AccountBook& book, const char* operations, const char* balance) {
