@@ -23,32 +23,42 @@ struct Terms {
   double cost = 0;
 };
 
+// An empty book, as a fresh program holds it.
+inline void clearBook(AccountBook& book) {
+  book.lastBankNameIndex = -1;
+  book.lastAccountNameIndex = -1;
+  book.lastRecordIndex = -1;
+}
+
+// Appends a record with these names, terms and selection mark.
+inline void appendAccount(AccountBook& book, const std::string& bank, const std::string& account,
+                          const Terms& t, double flag = 0) {
+  const int i = book.lastRecord() + 1;
+  AccountRecord& r = book.records[static_cast<std::size_t>(i)];
+  r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, bank);
+  r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, account);
+  r[creditRate] = t.credit;
+  r[debitRate] = t.debit;
+  r[fixedCharges] = t.fixed;
+  r[freeOperations] = t.free;
+  r[costPerOperation] = t.cost;
+  book.selectionFlags[static_cast<std::size_t>(i)] = flag;
+  book.lastRecordIndex = i;
+}
+
 template <class DeviceType = ScriptedDevice>
 struct ScreenRig {
   explicit ScreenRig(std::vector<KeyText> keys, test::Delivery delivery = test::Delivery::atWaits)
       : device(test::keyScriptOf(std::move(keys), delivery)) {
     device.typeAhead(machine.keys());
     program.console.setScreen(ScreenSetup::Graphics640x480);
-    program.book.lastBankNameIndex = -1;
-    program.book.lastAccountNameIndex = -1;
-    program.book.lastRecordIndex = -1;
+    clearBook(program.book);
   }
 
   // Appends a record named "Banca <n>", "Conto <n>" with n its number in the book.
   void add(const Terms& t, double flag = 0) {
-    AccountBook& book = program.book;
-    const int i = book.lastRecord() + 1;
-    const std::string number = std::to_string(i + 1);
-    AccountRecord& r = book.records[static_cast<std::size_t>(i)];
-    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, "Banca " + number);
-    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, "Conto " + number);
-    r[creditRate] = t.credit;
-    r[debitRate] = t.debit;
-    r[fixedCharges] = t.fixed;
-    r[freeOperations] = t.free;
-    r[costPerOperation] = t.cost;
-    book.selectionFlags[static_cast<std::size_t>(i)] = flag;
-    book.lastRecordIndex = i;
+    const std::string number = std::to_string(program.book.lastRecord() + 2);
+    appendAccount(program.book, "Banca " + number, "Conto " + number, t, flag);
   }
   void addRecords(int count) {
     for (int i = 0; i < count; ++i) add({1, 10, 1000.0 * i, 10, 100});

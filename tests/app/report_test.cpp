@@ -36,21 +36,8 @@ struct Account {
 
 AccountBook bookOf(const std::vector<Account>& accounts) {
   AccountBook book;
-  book.lastBankNameIndex = -1;
-  book.lastAccountNameIndex = -1;
-  book.lastRecordIndex = -1;
-  for (const Account& a : accounts) {
-    const int i = book.lastRecord() + 1;
-    AccountRecord& r = book.records[static_cast<std::size_t>(i)];
-    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, a.bank);
-    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, a.account);
-    r[creditRate] = a.terms.credit;
-    r[debitRate] = a.terms.debit;
-    r[fixedCharges] = a.terms.fixed;
-    r[freeOperations] = a.terms.free;
-    r[costPerOperation] = a.terms.cost;
-    book.lastRecordIndex = i;
-  }
+  analysis_test::clearBook(book);
+  for (const Account& a : accounts) analysis_test::appendAccount(book, a.bank, a.account, a.terms);
   return book;
 }
 
