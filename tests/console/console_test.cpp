@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/scripted_device.hpp"
+#include "support/test_support.hpp"
 
 namespace tesorivo {
 namespace {
@@ -403,43 +404,30 @@ TEST_F(ConsoleTest, AnEntryStartingOnTheLastRowContinuesOnTheViewsBottomRow) {
 
 // The keys of the line editor across the row boundary, and the screen they leave.
 TEST_F(ConsoleTest, LineEditorKeysAcrossTheRowBoundary) {
-  const KeyText left = key::extended(key::kLeft), home = key::extended(key::kHome),
-                end = key::extended(key::kEnd), del = key::extended(key::kDel),
-                ins = key::extended(key::kIns), right = key::extended(key::kRight), bs(1, 8);
-  const auto many = [](std::size_t n, char c) { return std::vector<KeyText>(n, KeyText(1, c)); };
-  const auto join = [](std::vector<std::vector<KeyText>> parts) {
-    std::vector<KeyText> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
   struct Case {
     const char* what;
-    std::vector<KeyText> keys;
+    std::string keys;  // a key script
     std::string entry;
     std::string row3, row4;
     int rowAfter;  // the cursor's row once Enter has been handled
   };
-  const std::string a79(79, 'a'), a80(80, 'a');
+  const std::string a79(79, 'a'), a80(80, 'a'), a81(81, 'a'), a82(82, 'a');
   const Case cases[] = {
-      {"backspace back from the next row", join({many(81, 'a'), {bs}}), a80, a80, "", 4},
-      {"backspace at the end of the row", join({many(80, 'a'), {bs, KeyText("x"), KeyText("y")}}), a79 + "xy",
-       a79 + "x", "y", 5},
-      {"left from column 1 of the next row", join({many(82, 'a'), {left, left, left, KeyText("q")}}),
-       a79 + "qaa", a79 + "q", "aa", 5},
-      {"home then end", join({many(80, 'a'), {home, end, KeyText("z")}}), a80 + "z", a80, "z", 5},
-      {"right at the end writes the space on the next row", join({many(80, 'a'), {right, KeyText("x")}}),
-       a80 + " x", a80, " x", 5},
-      {"insert pushes the last character onto the next row", join({many(80, 'a'), {home, ins, KeyText("i")}}),
-       "i" + a80, "i" + a79, "a", 4},
-      {"delete pulls it back", join({many(80, 'a'), {home, ins, KeyText("i"), home, del}}), a80, a80, "", 4},
-      {"overwrite in column 80 with more after", join({many(81, 'a'), {left, left, KeyText("w")}}),
-       a79 + "wa", a79 + "w", "a", 5},
+      {"backspace back from the next row", a81 + "{BS}", a80, a80, "", 4},
+      {"backspace at the end of the row", a80 + "{BS}xy", a79 + "xy", a79 + "x", "y", 5},
+      {"left from column 1 of the next row", a82 + "{LEFT}{LEFT}{LEFT}q", a79 + "qaa", a79 + "q", "aa", 5},
+      {"home then end", a80 + "{HOME}{END}z", a80 + "z", a80, "z", 5},
+      {"right at the end writes the space on the next row", a80 + "{RIGHT}x", a80 + " x", a80, " x", 5},
+      {"insert pushes the last character onto the next row", a80 + "{HOME}{INS}i", "i" + a80, "i" + a79, "a",
+       4},
+      {"delete pulls it back", a80 + "{HOME}{INS}i{HOME}{DEL}", a80, a80, "", 4},
+      {"overwrite in column 80 with more after", a81 + "{LEFT}{LEFT}w", a79 + "wa", a79 + "w", "a", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     console.clearScreen();
     console.placeCursor(3, 1);
-    for (const KeyText& key : c.keys) keys.add(key);
+    for (const KeyText& key : test::scriptKeys(c.keys)) keys.add(key);
     keys.add("\r");
     EXPECT_EQ(console.promptText(""), c.entry);
     EXPECT_EQ(row(3), c.row3);

@@ -49,18 +49,12 @@ TEST(CheckedSession, EverySessionSeedHoldsTheModel) {
 // What the model reports for sessions whose end is known: the saves, how the run ended, the file.
 TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
   test::TempDir drive("session");
-  const std::vector<KeyText> start = test::scriptKeys("  150{ENTER}5000000{ENTER}");
-  const std::vector<KeyText> insert =
-      test::scriptKeys("01I{ENTER}nuova{ENTER}conto{ENTER}1{ENTER}2{ENTER}3{ENTER}4{ENTER}5{ENTER}");
-  const std::vector<KeyText> exit = test::scriptKeys("{ESC}S");
-  auto keys = [](std::vector<std::vector<KeyText>> parts) {
-    std::vector<KeyText> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
+  const std::string start = "  150{ENTER}5000000{ENTER}";
+  const std::string insert = "01I{ENTER}nuova{ENTER}conto{ENTER}1{ENTER}2{ENTER}3{ENTER}4{ENTER}5{ENTER}";
+  const std::string exit = "{ESC}S";
 
   Session session;
-  session.keys = keys({start, insert, exit});
+  session.keys = test::scriptKeys(start + insert + exit);
   Outcome outcome = soak::runSession(session, drive.path());
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.status, 0);
@@ -84,7 +78,7 @@ TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
 
   // Ctrl+C in the middle of the dialogue: "*Break*", nothing saved.
   session.fault = {};
-  session.keys = keys({start, test::scriptKeys("01I{ENTER}nuova{ENTER}co{CTRL+C}")});
+  session.keys = test::scriptKeys(start + "01I{ENTER}nuova{ENTER}co{CTRL+C}");
   outcome = soak::runSession(session, drive.path());
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.status, 1);
