@@ -9,12 +9,6 @@
 namespace tesorivo {
 namespace {
 
-std::array<std::uint32_t, 16> colours() {
-  std::array<std::uint32_t, 16> out{};
-  for (std::size_t i = 0; i < 16; ++i) out[i] = 0xFF000000u | kPalette[i];
-  return out;
-}
-
 // A chart-like frame: stripes and boxes in all 16 colours.
 IndexedFrame chartLikeFrame() {
   IndexedFrame frame;
@@ -35,7 +29,7 @@ void ScaleWholeFrame(benchmark::State& state) {
   FrameScaler scaler;
   scaler.configure({frame.width, frame.height}, true, output);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(output.width) * output.height);
-  const auto palette = colours();
+  const auto palette = windowColours();
   for (auto _ : state) {
     scaler.paint(frame, palette, pixels.data(), output.width, {0, 0, output.width, output.height});
     benchmark::DoNotOptimize(pixels.data());
@@ -62,7 +56,7 @@ void BlinkOfOneLine(benchmark::State& state) {
   FrameScaler scaler;
   scaler.configure({shown.width, shown.height}, false, output);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(output.width) * output.height);
-  const auto palette = colours();
+  const auto palette = windowColours();
   for (auto _ : state) {
     const ChangedAreas changed = changedAreas(shown, next);
     for (int i = 0; i < changed.count; ++i)

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hosts/shown_frame.hpp"
+
 namespace tesorivo {
+
+std::array<std::uint32_t, 16> windowColours() {
+  return displayColours([](std::uint32_t rgb) { return 0xFF000000u | rgb; });
+}
 
 namespace {
 

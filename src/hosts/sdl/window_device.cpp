@@ -139,7 +139,7 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SDL_StartTextInput();
 
-  colours_ = displayColours([](std::uint32_t rgb) { return 0xFF000000u | rgb; });
+  colours_ = windowColours();
   frame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   shownFrame_.pixels.reserve(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
   screenshotDir_ = options.screenshotDir;

@@ -9,12 +9,6 @@
 namespace tesorivo {
 namespace {
 
-std::array<std::uint32_t, 16> opaquePalette() {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | kPalette[i];
-  return colours;
-}
-
 IndexedFrame blankFrame(int width, int height) {
   IndexedFrame frame;
   frame.width = width;
@@ -38,7 +32,7 @@ struct Output {
 };
 
 void paintAll(const FrameScaler& scaler, const IndexedFrame& frame, Output& out) {
-  scaler.paint(frame, opaquePalette(), out.pixels.data(), out.size.width,
+  scaler.paint(frame, windowColours(), out.pixels.data(), out.size.width,
                {0, 0, out.size.width, out.size.height});
 }
 
@@ -50,7 +44,7 @@ TEST(FrameScaler, IntegerModeRepeatsEachPixelAndBlacksTheRest) {
   ASSERT_FALSE(scaler.fit().fitMode);  // 2x, letterboxed at (320, 60)
   Output out({1920, 1080});
   paintAll(scaler, frame, out);
-  const auto colours = opaquePalette();
+  const auto colours = windowColours();
   for (int y = 0; y < 1080; y += 7) {
     for (int x = 0; x < 1920; x += 5) {
       const bool inside = x >= 320 && x < 1600 && y >= 60 && y < 1020;
@@ -99,7 +93,7 @@ TEST(FrameScaler, TextAtOneTimesKeepsEveryColumnAndSamplesRowsFromTheDoubledFram
   scaler.configure({640, 400}, false, {640, 480});
   Output out({640, 480});
   paintAll(scaler, frame, out);
-  const auto colours = opaquePalette();
+  const auto colours = windowColours();
   // The first output row samples the doubled frame at 5/6 of its first pixel: frame row 0 alone.
   for (int x = 0; x < 640; ++x) EXPECT_EQ(out.at(x, 0), colours[frame.pixels[static_cast<std::size_t>(x)]]);
 }
@@ -135,7 +129,7 @@ TEST(FrameScaler, RepaintingTheChangedAreasEqualsRepaintingAll) {
     const ChangedAreas changed = changedAreas(before, after);
     ASSERT_EQ(changed.count, 3);
     for (int i = 0; i < changed.count; ++i) {
-      scaler.paint(after, opaquePalette(), partial.pixels.data(), c.output.width,
+      scaler.paint(after, windowColours(), partial.pixels.data(), c.output.width,
                    scaler.outputOf(changed.areas[static_cast<std::size_t>(i)]));
     }
     EXPECT_EQ(partial.pixels, full.pixels) << c.output.width << "x" << c.output.height;
@@ -173,7 +167,7 @@ TEST(FrameScaler, NothingToPaintIntoNothing) {
   scaler.configure({640, 480}, true, {0, 0});
   EXPECT_EQ(scaler.outputOf({0, 0, 640, 480}), PixelRect{});
   Output out({1, 1});
-  scaler.paint(blankFrame(640, 480), opaquePalette(), out.pixels.data(), 1, {0, 0, 1, 1});
+  scaler.paint(blankFrame(640, 480), windowColours(), out.pixels.data(), 1, {0, 0, 1, 1});
   EXPECT_EQ(out.at(0, 0), 0x12345678u);  // outside the (empty) output: untouched
 }
 
