@@ -19,15 +19,6 @@ namespace tesorivo {
 
 namespace {
 
-// Names and labels are PC text: each byte becomes the glyph the PC shows for it, so no byte of a
-// name can act as a control character where the report goes.
-std::string utf8(std::string_view cp850) {
-  std::string out;
-  out.reserve(cp850.size());
-  for (char c : cp850) appendUtf8(out, cp850ToUnicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Plain decimals for CSV and JSON: a dot, no exponent, no negative zero; nothing for a value that is
 // not a finite number.
@@ -85,8 +76,8 @@ AccountFields fieldsOf(const ReportRow& row, int rank) {
   const bool won = row.pointsWon > 0;
   auto ifWon = [&](std::optional<std::string> text) { return won ? text : std::nullopt; };
   return {rank,
-          utf8(row.bank),
-          utf8(row.account),
+          cp850ToUtf8(row.bank),
+          cp850ToUtf8(row.account),
           {money(row.netYield), money(row.differenceFromBest), share(row.shareWonPercent),
            ifWon(money(row.balanceMin)), ifWon(money(row.balanceMax)), ifWon(shortest(row.operationsMin)),
            ifWon(shortest(row.operationsMax))}};
@@ -188,7 +179,7 @@ std::string reportText(const Report& report) {
   const UsageProfile& profile = report.request.profile;
   std::string out;
   auto line = [&](std::string_view cp850) {
-    out += utf8(cp850);
+    out += cp850ToUtf8(cp850);
     out += '\n';
   };
   line("Quante operazioni farai mediamente sul c/c? " + numberText(profile.declaredOperations));

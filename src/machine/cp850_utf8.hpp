@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/cp850.hpp"
+
 namespace tesorivo {
 
 // Strict UTF-8 for the key scripts and text dumps.
@@ -25,6 +27,15 @@ inline void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// A PC text in UTF-8: each byte becomes the glyph the PC shows for it, so no byte acts as a control
+// character where the text goes.
+inline std::string cp850ToUtf8(std::string_view cp850Text) {
+  std::string out;
+  out.reserve(cp850Text.size());
+  for (char c : cp850Text) appendUtf8(out, cp850ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
 }
 
 // Decodes the character at text[at] into character and its byte length. False for a malformed,

@@ -18,6 +18,7 @@
 #include "charts/chart_fixture.hpp"
 #include "charts/chart_passes.hpp"
 #include "charts/chart_screen.hpp"
+#include "machine/cp850_utf8.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo {
@@ -737,7 +738,7 @@ TEST(ReportFormats, StandardReadersTakeTheCsvAndTheJsonAndFindTheTextsNumbers) {
     std::vector<std::pair<std::string, std::string>> n(12);
     for (int rank = 0; rank < r->rowCount; ++rank) {
       const ReportRow& row = r->rows[static_cast<std::size_t>(rank)];
-      n[static_cast<std::size_t>(row.record)] = {test::toUtf8(row.bank), test::toUtf8(row.account)};
+      n[static_cast<std::size_t>(row.record)] = {cp850ToUtf8(row.bank), cp850ToUtf8(row.account)};
     }
     expectFormsReadBack(*r, n);
   }

@@ -124,12 +124,6 @@ std::string toCp850(std::string_view utf8Text) {
   return out;
 }
 
-std::string toUtf8(std::string_view cp850Text) {
-  std::string out;
-  for (char c : cp850Text) appendUtf8(out, cp850ToUnicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // In-process runs
 

@@ -69,10 +69,9 @@ struct ShellResult {
 };
 ShellResult runShell(const std::string& command);
 
-// CP850 bytes from UTF-8 ("à" becomes byte 133; a character CP850 lacks becomes "?"), and back
-// (codes 1-31 and 127 as the PC's glyphs).
+// CP850 bytes from UTF-8 ("à" becomes byte 133; a character CP850 lacks becomes "?"); the way back
+// is cp850ToUtf8 (codes 1-31 and 127 as the PC's glyphs).
 std::string toCp850(std::string_view utf8Text);
-std::string toUtf8(std::string_view cp850Text);
 
 // ---------------------------------------------------------------------------------------------
 // In-process runs

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/cp850_utf8.hpp"
 #include "machine/text_dump.hpp"
 
 namespace tesorivo {
@@ -15,7 +16,7 @@ TEST(TestSupport, ReadsScreenRowsAndTextDumpsAlike) {
   pc.console().setColour(23);
   pc.console().writeText(test::toCp850("Città"), false);
   EXPECT_EQ(pc.row(4), "  Citt\x85");
-  EXPECT_EQ(test::toUtf8(pc.row(4)), "  Città");
+  EXPECT_EQ(cp850ToUtf8(pc.row(4)), "  Città");
   EXPECT_EQ(pc.colours(4), "00nnnnn" + std::string(73, '0'));
   const std::string dump = textDump(pc.screen());
   EXPECT_EQ(test::dumpRow(dump, 4), "  Città");
