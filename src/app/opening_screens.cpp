@@ -62,10 +62,8 @@ void writeTitleBlock(Console& console, const std::array<std::string_view, 5>& bl
 void showLogo(Console& console) {
   console.setScreen(ScreenSetup::Text80x43);
   console.clearScreen();
-  std::array<std::string_view, 21> logoLines{};
   for (int j = 0; j <= 15; ++j) {
-    logoLines[static_cast<std::size_t>(j)] = kLogo[static_cast<std::size_t>(j)];
-    const std::string_view line = logoLines[static_cast<std::size_t>(j)];
+    const std::string_view line = kLogo[static_cast<std::size_t>(j)];
     const int start = (80 - static_cast<int>(line.size())) / 2;
     for (int i = 1; i <= static_cast<int>(line.size()); ++i) {
       const char c = line[static_cast<std::size_t>(i - 1)];
