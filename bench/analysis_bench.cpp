@@ -7,9 +7,9 @@
 
 #include "analysis/automatic_selection.hpp"
 #include "analysis/yield_model.hpp"
-#include "app/program.hpp"
-#include "app/screens.hpp"
 #include "machine/scripted_device.hpp"
+#include "screens/program.hpp"
+#include "screens/screens.hpp"
 
 namespace tesorivo {
 namespace {

@@ -5,27 +5,27 @@
 #include <memory>
 #include <string>
 
-#include "app/program.hpp"
 #include "book/account_file.hpp"
 #include "charts/chart_passes.hpp"
-#include "machine/scripted_device.hpp"
 #include "twelve_accounts.hpp"
 
 namespace tesorivo {
 namespace {
 
 struct ChartBench {
-  ScriptedDevice device;
-  Machine machine{device};
-  DriveC drive{"/nonexistent-drive"};
-  Program program{machine, drive};
+  ScreenMemory screen;
+  ChartDrawings drawings;
+  AccountBook book;
+  UsageProfile profile{120, 8500000, 1, 85000};
+  Comparison comparison;
+  UnstoppedPasses gate;
 
   ChartBench() {
-    program.console.setScreen(ScreenSetup::Graphics640x480);
-    readAccountBytes(twelveAccountsBytes(), program.book, TESORIVO_BENCH_BOOK);
-    program.profile = {120, 8500000, 1, 85000};
-    program.comparison.lastComparedIndex = 11;
+    screen.reset(ScreenSetup::Graphics640x480);
+    readAccountBytes(twelveAccountsBytes(), book, TESORIVO_BENCH_BOOK);
+    comparison.lastComparedIndex = 11;
   }
+  bool draw() { return drawChartPasses(screen, drawings, comparison, book, profile, gate); }
 };
 
 int totalPoints() {
@@ -37,7 +37,7 @@ int totalPoints() {
 void BM_ChartPasses(benchmark::State& state) {
   auto bench = std::make_unique<ChartBench>();
   for (auto _ : state) {
-    const bool finished = renderChartPasses(bench->program);
+    const bool finished = bench->draw();
     benchmark::DoNotOptimize(finished);
     benchmark::ClobberMemory();
   }

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/report.hpp"
 #include "book/account_file.hpp"
+#include "hosts/options.hpp"
 #include "hosts/report_command.hpp"
+#include "report/report.hpp"
 #include "twelve_accounts.hpp"
 
 namespace tesorivo {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "book/account_file.hpp"
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
+#include "text/errors.hpp"
+#include "text/number_writing.hpp"
 #include "soak/checked_session.hpp"
 #include "support/test_support.hpp"
 

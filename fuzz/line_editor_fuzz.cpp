@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
+#include "text/errors.hpp"
+#include "text/number_writing.hpp"
+#include "text/number_reading.hpp"
 #include "machine/machine.hpp"
 #include "machine/scripted_device.hpp"
 #include "soak/checked_session.hpp"

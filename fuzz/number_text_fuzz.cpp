@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
+#include "text/errors.hpp"
+#include "text/number_writing.hpp"
+#include "text/pictures.hpp"
+#include "text/number_reading.hpp"
 #include "support/test_support.hpp"
 
 namespace {

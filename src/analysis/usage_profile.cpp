@@ -1,9 +1,8 @@
 #include "analysis/usage_profile.hpp"
 
 #include <cmath>
-#include <string>
 
-#include "console/console.hpp"
+#include "text/number_reading.hpp"
 
 namespace tesorivo {
 
@@ -34,23 +33,6 @@ bool takeBalanceAnswer(std::string_view text, UsageProfile& profile) {
 void setWholeHundreds(UsageProfile& profile) {
   profile.balanceHundreds = std::floor(profile.averageBalance / 100);
   profile.operationsHundreds = std::floor(profile.declaredOperations / 100);
-}
-
-void askUsageProfile(Console& console, UsageProfile& profile) {
-  for (;;) {
-    console.setColour(11);
-    console.placeCursor(23, 15);
-    if (takeOperationsAnswer(console.promptText("Quante operazioni farai mediamente sul c/c? "), profile))
-      break;
-  }
-  for (;;) {
-    console.placeCursor(23, 1);
-    console.writeLine(std::string(80, ' '));
-    console.setColour(10);
-    console.placeCursor(23, 20);
-    if (takeBalanceAnswer(console.promptText("Quale sar\x85 la giacenza media probabile? "), profile)) break;
-  }
-  setWholeHundreds(profile);
 }
 
 }  // namespace tesorivo

@@ -48,12 +48,9 @@ inline double netYield(const AccountRecord& record, const ScenarioTerms& s) {
 int fillNetYields(Comparison& comparison, const AccountBook& book, const UsageProfile& profile,
                   double balanceFactor, double operationsFactor) {
   const YieldParameters& p = comparison.parameters;
-  const ScenarioTerms terms{balanceFactor * profile.balanceHundreds,
-                            (p.scaleFactor * operationsFactor) * profile.operationsHundreds,
-                            p.scaleFactor,
-                            1 - p.withholdingRate,
-                            p.extraCharge1,
-                            p.extraCharge2};
+  const Scenario scenario = scenarioOf(p, profile, balanceFactor, operationsFactor);
+  const ScenarioTerms terms{scenario.balance,      scenario.operations, p.scaleFactor,
+                            1 - p.withholdingRate, p.extraCharge1,      p.extraCharge2};
   const double n = comparison.lastComparedIndex;
   const double divisor = n + 1;
   const int last = lastComparedRow(n);

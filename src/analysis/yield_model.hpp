@@ -18,6 +18,18 @@ struct YieldParameters {
   static constexpr YieldParameters forSweep() { return {1, kWithholdingRate, 0, 0}; }
 };
 
+// One scenario as the model counts it: the balance in lire and the operations, from the balance and
+// operations factors (percentages of the profile's whole hundreds).
+struct Scenario {
+  double balance;     // B
+  double operations;  // O
+};
+inline Scenario scenarioOf(const YieldParameters& parameters, const UsageProfile& profile,
+                           double balanceFactor, double operationsFactor) {
+  return {balanceFactor * profile.balanceHundreds,
+          (parameters.scaleFactor * operationsFactor) * profile.operationsHundreds};
+}
+
 struct ScenarioResult {
   double relativeYield = 0;
   double recordIndex = 0;

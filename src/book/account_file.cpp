@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
+#include "text/errors.hpp"
+#include "text/number_reading.hpp"
+#include "text/number_writing.hpp"
 
 namespace tesorivo {
 

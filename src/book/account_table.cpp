@@ -21,7 +21,7 @@ constexpr std::string_view kShortRow =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
 
 // Both layouts show the same fields; the long one starts with the selection mark and the number.
-void writeAccountRow(Console& console, const AccountBook& book, int record, std::string_view picture,
+void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std::string_view picture,
                      bool markAndNumber) {
   const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
   const PictureValue values[] = {book.selectionFlags[static_cast<std::size_t>(record)],
@@ -33,33 +33,32 @@ void writeAccountRow(Console& console, const AccountBook& book, int record, std:
                                  r[fixedCharges],
                                  r[costPerOperation],
                                  r[freeOperations]};
-  console.placeCursor(4 + record, 1);
-  console.setColour(rowColour(record));
-  console.writeWithPicture(picture, std::span<const PictureValue>(values).subspan(markAndNumber ? 0 : 2),
-                           true);
+  text.placeCursor(4 + record, 1);
+  text.setColour(rowColour(record));
+  text.writeWithPicture(picture, std::span<const PictureValue>(values).subspan(markAndNumber ? 0 : 2), true);
 }
 
 }  // namespace
 
-void writeAccountTableHeader(Console& console) {
-  console.setColour(2);
-  console.placeCursor(1, 1);
-  console.writeLine(kLongHeader1);
-  console.writeLine(kLongHeader2);
+void writeAccountTableHeader(TextWriter& text) {
+  text.setColour(2);
+  text.placeCursor(1, 1);
+  text.writeLine(kLongHeader1);
+  text.writeLine(kLongHeader2);
 }
 
-void writeAccountRowLong(Console& console, const AccountBook& book, int record) {
-  writeAccountRow(console, book, record, kLongRow, true);
+void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record) {
+  writeAccountRow(text, book, record, kLongRow, true);
 }
 
-void writeLegendHeader(Console& console) {
-  console.setColour(2);
-  console.writeLine(kShortHeader1);
-  console.writeLine(kShortHeader2);
+void writeLegendHeader(TextWriter& text) {
+  text.setColour(2);
+  text.writeLine(kShortHeader1);
+  text.writeLine(kShortHeader2);
 }
 
-void writeAccountRowShort(Console& console, const AccountBook& book, int record) {
-  writeAccountRow(console, book, record, kShortRow, false);
+void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record) {
+  writeAccountRow(text, book, record, kShortRow, false);
 }
 
 }  // namespace tesorivo

@@ -1,7 +1,7 @@
 #pragma once
 // The account table as the main screen, the comparison menu and the chart's legend show it.
 #include "book/account_book.hpp"
-#include "console/console.hpp"
+#include "text/text_writer.hpp"
 
 namespace tesorivo {
 
@@ -13,12 +13,12 @@ inline constexpr int kColourBase = 3;
 constexpr int rowColour(int record) { return record < 12 ? kColourBase + record + 1 : kColourBase; }
 
 // The two header lines of the long table, in colour 2 from row 1.
-void writeAccountTableHeader(Console& console);
+void writeAccountTableHeader(TextWriter& text);
 // Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout.
-void writeAccountRowLong(Console& console, const AccountBook& book, int record);
+void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record);
 
 // The header of the chart's legend at the cursor, in colour 2, and record i's short row at row 4 + i.
-void writeLegendHeader(Console& console);
-void writeAccountRowShort(Console& console, const AccountBook& book, int record);
+void writeLegendHeader(TextWriter& text);
+void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record);
 
 }  // namespace tesorivo

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/column_judgement.hpp"
+
 namespace tesorivo {
 
 // What one grid point draws. Every pass's points lie on the finest grid and the model does not
@@ -17,20 +19,23 @@ struct PointDrawing {
   std::int16_t plotY = kUnknown;  // the advantage plot's row
   std::int16_t viewX = kNoPixel;  // the 3-D view's pixel
   std::int16_t viewY = kNoPixel;
-  std::uint8_t colour = 0;      // c
+  std::uint8_t winner = 0;      // the best record, drawn in colour c = kColourBase + winner + 1
   std::uint8_t viewColour = 0;  // c + 8m, in its low 8 bits as the primitives read colours
 };
 
 // One entry per point of the finest grid, balance factors -200 to 200 by operations factors 0 to 250.
 struct ChartDrawings {
-  static constexpr int kColumns = 401;
-  static constexpr int kRows = 251;
+  static constexpr int kColumns = kGridBalancePoints;
+  static constexpr int kRows = kGridOperationsPoints;
   std::array<PointDrawing, kColumns * kRows> points{};
 
   static constexpr int indexOf(int balanceFactor, int operationsFactor) {
     return (balanceFactor + 200) * kRows + operationsFactor;
   }
   PointDrawing& at(int balanceFactor, int operationsFactor) {
+    return points[static_cast<std::size_t>(indexOf(balanceFactor, operationsFactor))];
+  }
+  const PointDrawing& at(int balanceFactor, int operationsFactor) const {
     return points[static_cast<std::size_t>(indexOf(balanceFactor, operationsFactor))];
   }
 };

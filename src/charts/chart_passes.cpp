@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
+#include "analysis/column_judgement.hpp"
 #include "book/account_table.hpp"
 #include "charts/primitives.hpp"
 
@@ -16,12 +18,6 @@ std::int16_t drawnPixelOf(float value, int size) {
   int pixel = 0;
   return primitives_detail::screenPixelOf(value, size, pixel) ? static_cast<std::int16_t>(pixel)
                                                               : PointDrawing::kNoPixel;
-}
-
-// Takes one waiting key, if any; only ESC matters, every other key is dropped.
-bool escapePressed(Console& console) {
-  const KeyText key = console.pollKey();
-  return key.size() == 1 && key[0] == key::kEsc;
 }
 
 void drawTarget(ScreenMemory& screen) {
@@ -54,14 +50,14 @@ Column columnAt(int balance) {
   return column;
 }
 
-PointDrawing evaluate(Program& program, const Column& column, int operations) {
-  const double bf = column.bf;
+int colourOf(const PointDrawing& point) { return kColourBase + point.winner + 1; }
+
+PointDrawing drawingOf(const Column& column, int operations, const BestOfScenario& best) {
   const double of = operations;
-  // Only the best record and its advantage over the mean are drawn: no need to rank the rest.
-  const BestOfScenario best = bestOfScenario(program.comparison, program.book, program.profile, bf, of);
   PointDrawing point;
-  const int c = kColourBase + roundedIndex(best.bestIndex) + 1;
-  point.colour = static_cast<std::uint8_t>(c);
+  const int winner = roundedIndex(best.bestIndex);
+  const int c = kColourBase + winner + 1;
+  point.winner = static_cast<std::uint8_t>(winner);
   point.plotY = PointDrawing::kNoPixel;
   const double logAdvantage = std::log(std::fabs(best.relativeYield));
   // No advantage at all, or none against a mean that is a number, has no height: only the map shows
@@ -95,57 +91,87 @@ struct LastPoint {
   double of = 0;
 };
 
-void drawColumn(Program& program, ScreenMemory& screen, const ChartPass& pass, int balance, LastPoint& last) {
-  const Column column = columnAt(balance);
-  const int r = pass.radius;
-  const float boxLeft = static_cast<float>(280 - r + column.bf);
-  const float boxRight = static_cast<float>(column.bf + 280 + r);
-  int operations = r;
-  for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
-    PointDrawing& point = program.chartDrawings->at(balance, operations);
-    if (point.plotY == PointDrawing::kUnknown) {
-      point = evaluate(program, column, operations);
-    } else if (r == 0) {
-      // Met before, with a square of one pixel: the same three pixels in the same order.
-      repaint(screen, balance + 280, point.plotY, point.colour);
-      repaint(screen, point.viewX, point.viewY, point.viewColour);
-      repaint(screen, balance + 280, operations + 200, point.colour);
-      continue;
-    }
-    // The advantage pixel, the 3-D pixel, then the square over them.
-    setPixel(screen, column.plotX, point.plotY, point.colour);
-    setPixel(screen, point.viewX, point.viewY, point.viewColour);
-    const double of = operations;
-    fillBox(screen, boxLeft, static_cast<float>(200 - r + of), boxRight, static_cast<float>(of + 200 + r),
-            point.colour);
-  }
-  last = {true, column.bf, static_cast<double>(operations - pass.cellSize)};
-}
+// One drawing of the passes: the screen, the points' table and the model they are judged by.
+struct PassDrawing {
+  ScreenMemory& screen;
+  ChartDrawings& drawings;
+  Comparison& comparison;
+  const AccountBook& book;
+  const UsageProfile& profile;
+  LastPoint last;
 
-bool drawPasses(Program& program, LastPoint& last) {
-  Console& console = program.console;
-  ScreenMemory& screen = console.screen();
-  for (const ChartPass& pass : kChartPasses) {
-    for (int balance = pass.firstBalance; balance <= kMaxBalanceFactor; balance += pass.cellSize) {
-      if (escapePressed(console)) return false;
-      drawColumn(program, screen, pass, balance, last);
-      if (escapePressed(console)) return false;
+  // Which operations factors of the column this pass meets for the first time.
+  std::array<bool, ChartDrawings::kRows> firstMet{};
+
+  // The points of the pass's column that no earlier pass met, judged together.
+  void judgeNewPoints(const Column& column, const ChartPass& pass) {
+    std::array<double, ChartDrawings::kRows> operations{};
+    std::size_t count = 0;
+    for (int of = pass.radius; of <= kMaxOperationsFactor; of += pass.cellSize) {
+      const bool unknown = drawings.at(column.balance, of).plotY == PointDrawing::kUnknown;
+      firstMet[static_cast<std::size_t>(of)] = unknown;
+      if (unknown) operations[count++] = of;
     }
-    drawTarget(screen);
+    if (count == 0) return;
+    std::array<BestOfScenario, ChartDrawings::kRows> best{};
+    judgeColumn(comparison, book, profile, column.bf, std::span(operations).first(count), best);
+    for (std::size_t i = 0; i < count; ++i) {
+      const int of = static_cast<int>(operations[i]);
+      drawings.at(column.balance, of) = drawingOf(column, of, best[i]);
+    }
   }
-  return true;
-}
+
+  void drawColumn(const ChartPass& pass, int balance) {
+    const Column column = columnAt(balance);
+    judgeNewPoints(column, pass);
+    const int r = pass.radius;
+    const float boxLeft = static_cast<float>(280 - r + column.bf);
+    const float boxRight = static_cast<float>(column.bf + 280 + r);
+    int operations = r;
+    for (; operations <= kMaxOperationsFactor; operations += pass.cellSize) {
+      const PointDrawing& point = drawings.at(balance, operations);
+      if (r == 0 && !firstMet[static_cast<std::size_t>(operations)]) {
+        // Met before, with a square of one pixel: the same three pixels in the same order.
+        repaint(screen, balance + 280, point.plotY, colourOf(point));
+        repaint(screen, point.viewX, point.viewY, point.viewColour);
+        repaint(screen, balance + 280, operations + 200, colourOf(point));
+        continue;
+      }
+      // The advantage pixel, the 3-D pixel, then the square over them.
+      setPixel(screen, column.plotX, point.plotY, colourOf(point));
+      setPixel(screen, point.viewX, point.viewY, point.viewColour);
+      const double of = operations;
+      fillBox(screen, boxLeft, static_cast<float>(200 - r + of), boxRight, static_cast<float>(of + 200 + r),
+              colourOf(point));
+    }
+    last = {true, column.bf, static_cast<double>(operations - pass.cellSize)};
+  }
+
+  bool drawPasses(ChartPassGate& gate) {
+    for (const ChartPass& pass : kChartPasses) {
+      for (int balance = pass.firstBalance; balance <= kMaxBalanceFactor; balance += pass.cellSize) {
+        if (!gate.goOn()) return false;
+        drawColumn(pass, balance);
+        if (!gate.goOn()) return false;
+      }
+      drawTarget(screen);
+    }
+    return true;
+  }
+};
 
 }  // namespace
 
-bool renderChartPasses(Program& program) {
-  program.comparison.parameters = YieldParameters::forSweep();
-  program.chartDrawings->points.fill(PointDrawing{});
-  LastPoint last;
-  const bool finished = drawPasses(program, last);
+bool drawChartPasses(ScreenMemory& screen, ChartDrawings& drawings, Comparison& comparison,
+                     const AccountBook& book, const UsageProfile& profile, ChartPassGate& gate) {
+  comparison.parameters = YieldParameters::forSweep();
+  drawings.points.fill(PointDrawing{});
+  PassDrawing drawing{screen, drawings, comparison, book, profile, {}, {}};
+  const bool finished = drawing.drawPasses(gate);
   // The drawing skipped the ranking of all but the best record, and met most points again without
   // the model: rank the last point in full, as if every point had been ranked in turn.
-  if (last.any) rankScenario(program.comparison, program.book, program.profile, last.bf, last.of);
+  const LastPoint& last = drawing.last;
+  if (last.any) rankScenario(comparison, book, profile, last.bf, last.of);
   return finished;
 }
 

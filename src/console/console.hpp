@@ -1,37 +1,28 @@
 #pragma once
-#include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/machine.hpp"
-#include "machine/screen_memory.hpp"
+#include "text/errors.hpp"
+#include "text/text_writer.hpp"
 
 namespace tesorivo {
 
-// The only channel between the program and its user: a PC character screen in one of three
-// set-ups, a text colour, a cursor, the line editor and the keyboard.
-class Console {
- public:
-  explicit Console(Machine& machine) : machine_(machine) {}
+// endProgram: the program ends itself.
+struct ProgramEnd {
+  int exitStatus = 0;
+};
 
-  void setScreen(ScreenSetup setup);
-  void clearScreen();
-  void setColour(int colour);
-  void placeCursor(int row, int column);
-  void writeText(std::string_view text, bool lineEnd);
-  void writeLine(std::string_view text) { writeText(text, true); }
-  void writeNumber(double value, bool lineEnd);
-  void writeTab(int column);
-  void writeWithPicture(std::string_view picture, std::span<const PictureValue> values, bool lineEnd);
-  void writeWithPicture(std::string_view picture, std::initializer_list<PictureValue> values, bool lineEnd) {
-    writeWithPicture(picture, std::span<const PictureValue>(values.begin(), values.size()), lineEnd);
-  }
-  // Writes a text made by applyPicture as writeWithPicture does: no fit rule.
-  void writePictureText(std::string_view text, bool lineEnd);
+// Ctrl+C in the line editor.
+struct BreakStop {};
+
+// The only channel between the program and its user: the text written on the machine's screen (each
+// write lets the display show it), the line editor, prompts, key waits and the pause.
+class Console : public TextWriter {
+ public:
+  explicit Console(Machine& machine) : TextWriter(machine.screen()), machine_(machine) {}
+
   std::string promptText(std::string_view prompt);
   double promptNumber(std::string_view prompt);
   KeyText pollKey();
@@ -45,21 +36,14 @@ class Console {
   // "*Break*" on a line of its own.
   void showBreak();
 
-  void lineFeed();
-  int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }
-  int textColour() const { return colour_; }
-  ScreenMemory& screen() { return machine_.screen(); }
   Machine& machine() { return machine_; }
 
  private:
-  void putCharacter(std::uint8_t character);
-  std::string editLine();
+  void written() override { machine_.progress(); }
+  // The prompt, then the line editor's entry; after Ctrl+C, "*Break*" and the run stops.
+  std::string promptEntry(std::string_view prompt);
 
   Machine& machine_;
-  int row_ = 1;
-  int column_ = 1;
-  int colour_ = 7;
 };
 
 }  // namespace tesorivo

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "app/program.hpp"
 #include "hosts/devices.hpp"
 #include "hosts/first_run.hpp"
 #include "hosts/headless.hpp"
@@ -24,6 +23,7 @@
 #include "machine/key_script.hpp"
 #include "machine/machine.hpp"
 #include "machine/text_dump.hpp"
+#include "screens/program.hpp"
 
 #ifndef TESORIVO_VERSION
 #define TESORIVO_VERSION "unknown"

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/usage_profile.hpp"
+#include "text/number_reading.hpp"
+
 namespace tesorivo {
 
 namespace fs = std::filesystem;
@@ -112,6 +115,191 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
       return false;
     }
   }
+  return true;
+}
+
+const std::string_view kReportUsage =
+    "Usage: tesorivo report --operations=N --balance=L [OPTION]...\n"
+    "Ranks the accounts of the book by their net yield at a usage profile of N operations and an\n"
+    "average balance of L lire, and tells where on the chart's grid of scenarios each one is the best,\n"
+    "without a screen or a keyboard. The book is only read.\n"
+    "\n"
+    "  --operations=N          the operations you expect to make, as the program's first question takes "
+    "them\n"
+    "  --balance=L             the probable average balance in lire, as its second question takes it\n"
+    "  --compare=WHICH         the compared accounts, chosen as the comparison menu chooses them:\n"
+    "                            auto[:D]  the automatic selection at accuracy D, 0 to 9 (default auto:9)\n"
+    "                            N         the first N accounts of the book (fewer than 3 compare 3,\n"
+    "                                      more than 12 compare 12)\n"
+    "                            1,4,6     those records, numbered as on the main screen (one record: 4,)\n"
+    "  --format=text|csv|json  the form of the report (default text, in Italian)\n"
+    "  --map=FILE.png          also write the chart of the same accounts after its ninth pass\n"
+    "  --drive-c=DIR           read C:\\QUIRVAL\\QUIRVAL.NLS on the drive C: of DIR (default as the\n"
+    "                          program's: $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
+    "  --book=FILE             read the account file FILE instead\n"
+    "  -h, --help              show this help\n"
+    "\n"
+    "Options take their value after '=' or as the next argument.\n"
+    "\n"
+    "Exit status: 0 done; 1 the book could not be read; 2 a usage error, or an output that cannot be\n"
+    "written.\n";
+
+const std::string_view kReportMention =
+    "\n"
+    "The report ranks the accounts of the book at a usage profile, without a screen:\n"
+    "  tesorivo report --operations=N --balance=L [OPTION]...   (see 'tesorivo report --help')\n";
+
+namespace {
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// Built up in place: GCC 12 misreads a literal plus a temporary string as overlapping (-Wrestrict).
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
+
+// Empty when the text is one number the reading rule takes whole, else why not.
+std::string wholeNumberProblem(std::string_view text) {
+  const NumberReading reading = readNumberChecked(text);
+  std::size_t rest = reading.end;
+  while (rest < text.size() && isSpaceOrTab(text[rest])) ++rest;
+  if (!reading.hasDigits || rest != text.size()) return "cannot read " + quoted(text) + " as a number";
+  if (reading.status == NumberStatus::Overflow) return quoted(text) + " lies beyond the range of a number";
+  if (reading.status == NumberStatus::TypeMismatch) {
+    return quoted(text) + " has a type mark that does not fit the number";
+  }
+  return {};
+}
+
+std::string readProfile(std::string_view operations, std::string_view balance, UsageProfile& profile) {
+  if (operations.empty()) return "--operations needs a value";
+  if (std::string problem = wholeNumberProblem(operations); !problem.empty())
+    return "--operations: " + problem;
+  if (!takeOperationsAnswer(operations, profile)) {
+    return "--operations: the usage profile takes no zero operations";
+  }
+  if (balance.empty()) return "--balance needs a value";
+  if (std::string problem = wholeNumberProblem(balance); !problem.empty()) return "--balance: " + problem;
+  if (!takeBalanceAnswer(balance, profile))
+    return "--balance: the usage profile does not take " + quoted(balance);
+  setWholeHundreds(profile);
+  return {};
+}
+
+constexpr std::string_view kCompareForms =
+    "--compare takes a count, record numbers such as 1,4,6 (one record: 4,), or auto[:D] with D from 0 to 9";
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string readRecordList(std::string_view given, CompareChoice& choice) {
+  choice.kind = CompareChoice::Kind::Records;
+  // One record is written with a closing comma, so that it is not read as a count.
+  std::string_view text = given;
+  if (text.back() == ',') text.remove_suffix(1);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item =
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    if (!allDigits(item)) return std::string(kCompareForms) + ", not " + quoted(given);
+    int number = 0;
+    for (char c : item) number = std::min(number * 10 + (c - '0'), kBookCapacity + 1);
+    if (number < 1 || number > kBookCapacity) {
+      return "--compare: record number " + std::string(item) + " is out of range (1 to " +
+             std::to_string(kBookCapacity) + ")";
+    }
+    for (int i = 0; i < choice.recordCount; ++i) {
+      if (choice.records[static_cast<std::size_t>(i)] == number) {
+        return "--compare: record " + std::to_string(number) + " is listed twice";
+      }
+    }
+    choice.records[static_cast<std::size_t>(choice.recordCount++)] = number;
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+}
+
+std::string readCompare(std::string_view text, CompareChoice& choice) {
+  choice = CompareChoice{};
+  if (text.empty() || text == "auto") return {};
+  if (text.substr(0, 5) == "auto:") {
+    const std::string_view digit = text.substr(5);
+    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
+      return "--compare: the accuracy of auto is a digit from 0 to 9, not " + quoted(digit);
+    }
+    choice.accuracy = digit[0] - '0';
+    return {};
+  }
+  if (text.find(',') != std::string_view::npos) return readRecordList(text, choice);
+  if (!wholeNumberProblem(text).empty()) return std::string(kCompareForms) + ", not " + quoted(text);
+  choice.kind = CompareChoice::Kind::Count;
+  choice.count = std::string(text);
+  return {};
+}
+
+bool usageError(const std::string& message) {
+  complain(message);
+  return false;
+}
+
+}  // namespace
+
+std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
+                              ReportRequest& request) {
+  request = ReportRequest{};
+  if (std::string error = readProfile(operations, balance, request.profile); !error.empty()) return error;
+  return readCompare(compare, request.compare);
+}
+
+bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (arg.substr(0, 2) != "--") return usageError("report takes no arguments: " + std::string(arg));
+    const std::size_t equals = arg.find('=');
+    const std::string name(arg.substr(0, equals));
+    if (name != "--operations" && name != "--balance" && name != "--compare" && name != "--format" &&
+        name != "--map" && name != "--drive-c" && name != "--book") {
+      return usageError("unknown option " + name + " of report");
+    }
+    const std::string value = optionValue(arg, argc, argv, i);
+    if (value.empty()) return usageError(name + " needs a value");
+    if (name == "--operations") {
+      options.operations = value;
+    } else if (name == "--balance") {
+      options.balance = value;
+    } else if (name == "--compare") {
+      options.compare = value;
+    } else if (name == "--format") {
+      if (value == "text") {
+        options.format = ReportFormat::Text;
+      } else if (value == "csv") {
+        options.format = ReportFormat::Csv;
+      } else if (value == "json") {
+        options.format = ReportFormat::Json;
+      } else {
+        return usageError("--format takes text, csv or json, not " + value);
+      }
+    } else if (name == "--map") {
+      options.map = fs::path(value);
+    } else if (name == "--drive-c") {
+      options.driveC = fs::path(value);
+    } else {
+      options.book = fs::path(value);
+    }
+  }
+  if (options.help) return true;
+  if (!options.operations) return usageError("report needs --operations=N");
+  if (!options.balance) return usageError("report needs --balance=L");
+  if (options.driveC && options.book) return usageError("report reads either --drive-c or --book, not both");
   return true;
 }
 

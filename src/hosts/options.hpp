@@ -1,9 +1,12 @@
 #pragma once
-// The host's command line: the program itself takes no arguments.
+// The host's command lines: the program's own (the program itself takes no arguments) and the
+// report's.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "report/report.hpp"
 
 namespace tesorivo {
 
@@ -31,6 +34,33 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options);
 // The value of argv[i], given as --name=value or as --name value (then i moves past the value);
 // empty when there is none.
 std::string optionValue(std::string_view arg, int argc, char** argv, int& i);
+
+extern const std::string_view kReportUsage;
+// The lines the host's own help gives the report command.
+extern const std::string_view kReportMention;
+
+enum class ReportFormat { Text, Csv, Json };
+
+struct ReportOptions {
+  std::optional<std::string> operations;
+  std::optional<std::string> balance;
+  std::string compare;  // empty: auto:9
+  ReportFormat format = ReportFormat::Text;
+  std::optional<std::filesystem::path> map;
+  std::optional<std::filesystem::path> driveC;
+  std::optional<std::filesystem::path> book;
+  bool help = false;
+};
+
+// Reads the report's arguments, argv[0] being "report"; false, with the reason said, on an argument
+// the command does not take.
+bool parseReportOptions(int argc, char** argv, ReportOptions& options);
+
+// Reads the three option texts (compare may be empty: auto:9). Empty on success; otherwise the
+// usage error, naming the option. The profile takes what the usage profile takes, as one number
+// each: a text with anything but blanks after the number is refused too.
+std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
+                              ReportRequest& request);
 
 // Writes "tesorivo: message" to standard error.
 void complain(const std::string& message);

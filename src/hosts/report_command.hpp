@@ -6,13 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace tesorivo {
-
-extern const std::string_view kReportUsage;
-// The lines the host's own help gives the command.
-extern const std::string_view kReportMention;
 
 // The exit statuses of the command.
 inline constexpr int kReportDone = 0;

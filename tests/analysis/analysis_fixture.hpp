@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
-#include "app/screens.hpp"
+#include "screens/program.hpp"
+#include "screens/screens.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo::analysis_test {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.hpp"
+#include "text/errors.hpp"
 
 namespace tesorivo {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/program.hpp"
-#include "app/screens.hpp"
 #include "machine/scripted_device.hpp"
+#include "screens/program.hpp"
+#include "screens/screens.hpp"
 
 namespace tesorivo::chart_test {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/program.hpp"
-#include "console/number_text.hpp"
 #include "machine/scripted_device.hpp"
+#include "screens/program.hpp"
+#include "text/number_writing.hpp"
 
 int main() {
   using namespace tesorivo;

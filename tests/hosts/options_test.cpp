@@ -68,5 +68,115 @@ TEST(HostOptions, RefusesWhatItCannotTake) {
   }
 }
 
+TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
+  const struct {
+    const char* operations;
+    const char* balance;
+    double declared, average, operationsHundreds, balanceHundreds;
+  } cases[] = {
+      {"150", "5000000", 150, 5000000, 1, 50000},
+      {"-250", "250", 250, 250, 2, 2},  // operations lose their sign
+      {"40", "0", 40, 0, 0, 0},         // under 100: no operations in any scenario
+      {"150", "-150", 150, -150, 1, -2},
+      {"150", "-99", 150, -99, 1, -1},
+      {"150", "99", 150, 99, 1, 0},
+      {"150", "-100", 150, -100, 1, -1},
+      {" 1.5e2 ", "5 000 000", 150, 5000000, 1, 50000},  // the reading rule skips blanks
+      {"150%", "&H10", 150, 16, 1, 0},                   // a type mark that fits, a based number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
+    ReportRequest r;
+    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
+    EXPECT_EQ(r.profile.declaredOperations, c.declared);
+    EXPECT_EQ(r.profile.averageBalance, c.average);
+    EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
+    EXPECT_EQ(r.profile.balanceHundreds, c.balanceHundreds);
+  }
+}
+
+TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
+  const struct {
+    const char* operations;
+    const char* balance;
+    const char* compare;
+    const char* error;
+  } cases[] = {
+      {"0", "1000", "", "--operations: the usage profile takes no zero operations"},
+      {"-0.0", "1000", "", "--operations: the usage profile takes no zero operations"},
+      {"", "1000", "", "--operations needs a value"},
+      {"abc", "1000", "", "--operations: cannot read \"abc\" as a number"},
+      {"15O", "1000", "", "--operations: cannot read \"15O\" as a number"},
+      {"2.5%", "1000", "", "--operations: \"2.5%\" has a type mark that does not fit the number"},
+      {"1e999", "1000", "", "--operations: \"1e999\" lies beyond the range of a number"},
+      {"150", "", "", "--balance needs a value"},
+      {"150", "ciao", "", "--balance: cannot read \"ciao\" as a number"},
+      {"150", "1,000", "", "--balance: cannot read \"1,000\" as a number"},
+      {"150", "-1d400", "", "--balance: \"-1d400\" lies beyond the range of a number"},
+  };
+  for (const auto& c : cases) {
+    ReportRequest r;
+    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
+  }
+}
+
+TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
+  using Kind = CompareChoice::Kind;
+  const struct {
+    const char* text;
+    Kind kind;
+    int accuracy;
+    std::string count;
+    std::vector<int> records;
+  } cases[] = {
+      {"", Kind::Automatic, 9, "", {}},
+      {"auto", Kind::Automatic, 9, "", {}},
+      {"auto:0", Kind::Automatic, 0, "", {}},
+      {"auto:7", Kind::Automatic, 7, "", {}},
+      {"5", Kind::Count, 9, "5", {}},
+      {"4.5", Kind::Count, 9, "4.5", {}},
+      {"1", Kind::Count, 9, "1", {}},  // a count, which the chart raises to 3
+      {"40", Kind::Count, 9, "40", {}},
+      {"1,4,6", Kind::Records, 9, "", {1, 4, 6}},
+      {"06,4", Kind::Records, 9, "", {6, 4}},
+      {"4,", Kind::Records, 9, "", {4}},  // one record, not a count
+      {"51,50", Kind::Records, 9, "", {51, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportRequest r;
+    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
+    EXPECT_EQ(r.compare.kind, c.kind);
+    EXPECT_EQ(r.compare.accuracy, c.accuracy);
+    EXPECT_EQ(r.compare.count, c.count);
+    EXPECT_EQ(std::vector<int>(r.compare.records.begin(), r.compare.records.begin() + r.compare.recordCount),
+              c.records);
+  }
+  const char* forms =
+      "--compare takes a count, record numbers such as 1,4,6 (one record: 4,), or auto[:D] with D from 0 to "
+      "9";
+  const struct {
+    const char* text;
+    std::string error;
+  } refused[] = {
+      {"auto:", "--compare: the accuracy of auto is a digit from 0 to 9, not \"\""},
+      {"auto:10", "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
+      {"automatic", std::string(forms) + ", not \"automatic\""},
+      {"tutti", std::string(forms) + ", not \"tutti\""},
+      {"1,,4", std::string(forms) + ", not \"1,,4\""},
+      {",", std::string(forms) + ", not \",\""},
+      {"1, 4", std::string(forms) + ", not \"1, 4\""},
+      {"1,-4", std::string(forms) + ", not \"1,-4\""},
+      {"1e999", std::string(forms) + ", not \"1e999\""},
+      {"0,1", "--compare: record number 0 is out of range (1 to 51)"},
+      {"1,52", "--compare: record number 52 is out of range (1 to 51)"},
+      {"1,4,1", "--compare: record 1 is listed twice"},
+  };
+  for (const auto& c : refused) {
+    ReportRequest r;
+    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
+  }
+}
+
 }  // namespace
 }  // namespace tesorivo

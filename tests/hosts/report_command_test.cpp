@@ -126,8 +126,8 @@ TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
       files.push_back(out.write(std::string("report.") + format, run.standardOutput).string());
     }
     const test::ShellResult read =
-        test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" + files[0] + "' '" +
-                       files[1] + "' '" + files[2] + "' 2>&1");
+        test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/report/report_formats.py' '" + files[0] +
+                       "' '" + files[1] + "' '" + files[2] + "' 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> rows = linesOf(read.output);
     ASSERT_FALSE(rows.empty());

@@ -11,15 +11,16 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/program.hpp"
 #include "book/account_file.hpp"
-#include "console/errors.hpp"
-#include "console/number_text.hpp"
 #include "machine/drive.hpp"
 #include "machine/key_script.hpp"
 #include "machine/scripted_device.hpp"
 #include "machine/text_dump.hpp"
+#include "screens/program.hpp"
 #include "support/test_support.hpp"
+#include "text/errors.hpp"
+#include "text/number_reading.hpp"
+#include "text/number_writing.hpp"
 
 namespace tesorivo::soak {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "book/account_file.hpp"
-#include "console/errors.hpp"
 #include "support/test_support.hpp"
+#include "text/errors.hpp"
 
 namespace tesorivo {
 namespace {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.hpp"
 #include "machine/device.hpp"
 #include "machine/drive.hpp"
 #include "machine/key_script.hpp"
@@ -17,6 +16,7 @@
 #include "machine/machine.hpp"
 #include "machine/screen_memory.hpp"
 #include "machine/scripted_device.hpp"
+#include "screens/program.hpp"
 
 namespace tesorivo::test {
 

@@ -11,7 +11,9 @@
 #include <random>
 #include <string>
 
-#include "console/number_text.hpp"
+#include "text/number_reading.hpp"
+#include "text/number_writing.hpp"
+#include "text/pictures.hpp"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <system_error>
 
-#include "app/program.hpp"
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
-#include "console/errors.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/sdl/window_fit.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
 #include "machine/write_all.hpp"
+#include "screens/program.hpp"
+#include "text/errors.hpp"
 
 namespace {
 

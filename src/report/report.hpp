@@ -1,20 +1,18 @@
 #pragma once
 // A report without the keyboard: the compared accounts chosen as a keyboard session chooses them,
 // their net yields at the declared profile, and where on the chart's finest grid each is the best.
-// Everything runs on the program's own screens and model, on a PC that no one watches.
+// Computed from the program's own models, and its map drawn by the chart's own drawing.
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "analysis/column_judgement.hpp"
 #include "analysis/usage_profile.hpp"
+#include "analysis/yield_model.hpp"
 #include "book/account_book.hpp"
-#include "charts/chart_drawings.hpp"
 #include "machine/screen_memory.hpp"
 
 namespace tesorivo {
-
-struct Program;
 
 // How the compared accounts are chosen.
 struct CompareChoice {
@@ -35,18 +33,10 @@ struct ReportRequest {
   CompareChoice compare;
 };
 
-// Reads the three option texts (compare may be empty: auto:9). Empty on success; otherwise the
-// usage error, naming the option. The profile takes what the usage profile takes, as one number
-// each: a text with anything but blanks after the number is refused too.
-std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              ReportRequest& request);
-
 // The grid of the chart's last passes: balance factors -200 to 200, operations factors 0 to 250.
-inline constexpr int kGridBalancePoints = ChartDrawings::kColumns;
-inline constexpr int kGridOperationsPoints = ChartDrawings::kRows;
 inline constexpr int kGridPoints = kGridBalancePoints * kGridOperationsPoints;
 inline constexpr int gridPointOf(int balanceFactor, int operationsFactor) {
-  return ChartDrawings::indexOf(balanceFactor, operationsFactor);
+  return (balanceFactor + 200) * kGridOperationsPoints + operationsFactor;
 }
 
 inline constexpr int kMaxComparedRows = 12;
@@ -89,11 +79,12 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
 // The chart screen alone (computeReport with a map, its report left).
 std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen);
 
-// The choice made on a program whose book and profile are set: the marks, the order of the records
-// and lastComparedIndex as the session leaves them when its chart screen opens, before the screen
-// caps the index; placeInBook, when given, gets each record's place in the book before the choice.
+// The choice made on a book as loaded (no marks): the marks, the order of the records and
+// lastComparedIndex as a session leaves them when its chart screen opens, before the chart caps
+// the index; placeInBook, when given, gets each record's place in the book before the choice.
 // Empty on success; otherwise the usage error.
-std::string chooseComparedAccounts(Program& program, const CompareChoice& choice,
+std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
+                                   const CompareChoice& choice,
                                    std::array<int, kBookCapacity>* placeInBook = nullptr);
 
 // The three output formats, in UTF-8.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/book_fixture.hpp"
 #include "book/selection.hpp"
+#include "screens/book_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo {

@@ -4,7 +4,7 @@
 
 namespace tesorivo {
 
-// Choice '2': the count as typed, fractions included, less one; the chart screen bounds it.
+// Choice '2': the count as typed, fractions included, less one; the chart bounds it.
 double comparedIndexOfCount(std::string_view count);
 
 }  // namespace tesorivo

@@ -1,4 +1,4 @@
-#include "app/report.hpp"
+#include "report/report.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "analysis/analysis_fixture.hpp"
-#include "app/book_fixture.hpp"
 #include "book/account_file.hpp"
+#include "charts/chart.hpp"
 #include "charts/chart_fixture.hpp"
 #include "charts/chart_passes.hpp"
-#include "charts/chart_screen.hpp"
 #include "machine/cp850_utf8.hpp"
+#include "screens/book_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo {
@@ -48,10 +48,25 @@ AccountBook sampleBook() {
   return book;
 }
 
-ReportRequest request(const char* operations, const char* balance, const char* compare) {
+// A request as the command's options make it, for the simple texts these tests give: the profile
+// by the usage profile's rules, and --compare's "auto[:D]", a count or records such as "2,7,5,".
+ReportRequest request(const char* operations, const char* balance, std::string compare) {
   ReportRequest r;
-  const std::string error = readReportRequest(operations, balance, compare, r);
-  EXPECT_EQ(error, "");
+  EXPECT_TRUE(takeOperationsAnswer(operations, r.profile));
+  EXPECT_TRUE(takeBalanceAnswer(balance, r.profile));
+  setWholeHundreds(r.profile);
+  CompareChoice& choice = r.compare;
+  if (compare.empty() || compare.substr(0, 4) == "auto") {
+    if (compare.size() == 6) choice.accuracy = compare[5] - '0';
+  } else if (compare.find(',') == std::string::npos) {
+    choice.kind = CompareChoice::Kind::Count;
+    choice.count = compare;
+  } else {
+    choice.kind = CompareChoice::Kind::Records;
+    std::istringstream list(compare);
+    for (std::string item; std::getline(list, item, ',');)
+      choice.records[choice.recordCount++] = std::stoi(item);
+  }
   return r;
 }
 
@@ -146,117 +161,7 @@ void expectRanking(const Report& report, const std::vector<ExpectedRow>& expecte
 }
 
 // ---------------------------------------------------------------------------------------------
-// The options
-
-TEST(ReportRequest, TheProfileFollowsTheUsageProfilesRules) {
-  const struct {
-    const char* operations;
-    const char* balance;
-    double declared, average, operationsHundreds, balanceHundreds;
-  } cases[] = {
-      {"150", "5000000", 150, 5000000, 1, 50000},
-      {"-250", "250", 250, 250, 2, 2},  // operations lose their sign
-      {"40", "0", 40, 0, 0, 0},         // under 100: no operations in any scenario
-      {"150", "-150", 150, -150, 1, -2},
-      {"150", "-99", 150, -99, 1, -1},
-      {"150", "99", 150, 99, 1, 0},
-      {"150", "-100", 150, -100, 1, -1},
-      {" 1.5e2 ", "5 000 000", 150, 5000000, 1, 50000},  // the reading rule skips blanks
-      {"150%", "&H10", 150, 16, 1, 0},                   // a type mark that fits, a based number
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
-    ReportRequest r;
-    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
-    EXPECT_EQ(r.profile.declaredOperations, c.declared);
-    EXPECT_EQ(r.profile.averageBalance, c.average);
-    EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
-    EXPECT_EQ(r.profile.balanceHundreds, c.balanceHundreds);
-  }
-}
-
-TEST(ReportRequest, ARefusedValueIsAUsageErrorNamingItsOption) {
-  const struct {
-    const char* operations;
-    const char* balance;
-    const char* compare;
-    const char* error;
-  } cases[] = {
-      {"0", "1000", "", "--operations: the usage profile takes no zero operations"},
-      {"-0.0", "1000", "", "--operations: the usage profile takes no zero operations"},
-      {"", "1000", "", "--operations needs a value"},
-      {"abc", "1000", "", "--operations: cannot read \"abc\" as a number"},
-      {"15O", "1000", "", "--operations: cannot read \"15O\" as a number"},
-      {"2.5%", "1000", "", "--operations: \"2.5%\" has a type mark that does not fit the number"},
-      {"1e999", "1000", "", "--operations: \"1e999\" lies beyond the range of a number"},
-      {"150", "", "", "--balance needs a value"},
-      {"150", "ciao", "", "--balance: cannot read \"ciao\" as a number"},
-      {"150", "1,000", "", "--balance: cannot read \"1,000\" as a number"},
-      {"150", "-1d400", "", "--balance: \"-1d400\" lies beyond the range of a number"},
-  };
-  for (const auto& c : cases) {
-    ReportRequest r;
-    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
-  }
-}
-
-TEST(ReportRequest, TheThreeFormsOfTheComparedAccounts) {
-  using Kind = CompareChoice::Kind;
-  const struct {
-    const char* text;
-    Kind kind;
-    int accuracy;
-    std::string count;
-    std::vector<int> records;
-  } cases[] = {
-      {"", Kind::Automatic, 9, "", {}},
-      {"auto", Kind::Automatic, 9, "", {}},
-      {"auto:0", Kind::Automatic, 0, "", {}},
-      {"auto:7", Kind::Automatic, 7, "", {}},
-      {"5", Kind::Count, 9, "5", {}},
-      {"4.5", Kind::Count, 9, "4.5", {}},
-      {"1", Kind::Count, 9, "1", {}},  // a count, which the chart raises to 3
-      {"40", Kind::Count, 9, "40", {}},
-      {"1,4,6", Kind::Records, 9, "", {1, 4, 6}},
-      {"06,4", Kind::Records, 9, "", {6, 4}},
-      {"4,", Kind::Records, 9, "", {4}},  // one record, not a count
-      {"51,50", Kind::Records, 9, "", {51, 50}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    ReportRequest r;
-    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
-    EXPECT_EQ(r.compare.kind, c.kind);
-    EXPECT_EQ(r.compare.accuracy, c.accuracy);
-    EXPECT_EQ(r.compare.count, c.count);
-    EXPECT_EQ(std::vector<int>(r.compare.records.begin(), r.compare.records.begin() + r.compare.recordCount),
-              c.records);
-  }
-  const char* forms =
-      "--compare takes a count, record numbers such as 1,4,6 (one record: 4,), or auto[:D] with D from 0 to "
-      "9";
-  const struct {
-    const char* text;
-    std::string error;
-  } refused[] = {
-      {"auto:", "--compare: the accuracy of auto is a digit from 0 to 9, not \"\""},
-      {"auto:10", "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
-      {"automatic", std::string(forms) + ", not \"automatic\""},
-      {"tutti", std::string(forms) + ", not \"tutti\""},
-      {"1,,4", std::string(forms) + ", not \"1,,4\""},
-      {",", std::string(forms) + ", not \",\""},
-      {"1, 4", std::string(forms) + ", not \"1, 4\""},
-      {"1,-4", std::string(forms) + ", not \"1,-4\""},
-      {"1e999", std::string(forms) + ", not \"1e999\""},
-      {"0,1", "--compare: record number 0 is out of range (1 to 51)"},
-      {"1,52", "--compare: record number 52 is out of range (1 to 51)"},
-      {"1,4,1", "--compare: record 1 is listed twice"},
-  };
-  for (const auto& c : refused) {
-    ReportRequest r;
-    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
-  }
-}
+// The choice
 
 TEST(ReportRequest, ARecordTheBookDoesNotHoldIsAUsageError) {
   const AccountBook book = sampleBook();  // 8 records
@@ -502,11 +407,16 @@ AccountBook specialists() {
 // plot, the 3-D view and the target have not drawn over the map since.
 void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest& r) {
   const auto report = reportOf(book, r);
-  auto run = std::make_unique<chart_test::ChartRun>();
-  run->program.book = book;
-  run->program.profile = r.profile;
-  ASSERT_EQ(chooseComparedAccounts(run->program, r.compare), "");
-  ASSERT_TRUE(drawChartScreen(run->program));
+  auto compared = std::make_unique<AccountBook>(book);
+  compared->selectionFlags.fill(0);
+  Comparison comparison;
+  ASSERT_EQ(chooseComparedAccounts(*compared, comparison, r.profile, r.compare), "");
+  auto screen = std::make_unique<ScreenMemory>();
+  auto drawings = std::make_unique<ChartDrawings>();
+  TextWriter text(*screen);
+  text.setScreen(ScreenSetup::Graphics640x480);
+  UnstoppedPasses gate;
+  ASSERT_TRUE(drawChart(text, *drawings, comparison, *compared, r.profile, gate));
 
   std::vector<bool> drawnOver(kPixelWidth * kPixelHeight);
   auto mark = [&](int x, int y) {
@@ -516,7 +426,7 @@ void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest
   };
   for (int bf = -200; bf <= 200; ++bf) {
     for (int of = 0; of <= 250; ++of) {
-      const PointDrawing& point = run->program.chartDrawings->at(bf, of);
+      const PointDrawing& point = drawings->at(bf, of);
       if (point.plotY >= 0) mark(bf + 280, point.plotY);
       if (point.viewX >= 0 && point.viewY >= 0) mark(point.viewX, point.viewY);
     }
@@ -531,7 +441,7 @@ void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest
       if (drawnOver[static_cast<std::size_t>((of + 200) * kPixelWidth + bf + 280)]) continue;
       ++checked;
       const int winner = report->winners[static_cast<std::size_t>(gridPointOf(bf, of))];
-      wrong += run->pixel(bf + 280, of + 200) != 3 + winner + 1;
+      wrong += screen->pixel(bf + 280, of + 200) != 3 + winner + 1;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -678,8 +588,8 @@ void expectFormsReadBack(const Report& report,
   const std::string csv = folder.write("report.csv", reportCsv(report)).string();
   const std::string json = folder.write("report.json", reportJson(report)).string();
   const test::ShellResult read =
-      test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/app/report_formats.py' '" + text + "' '" + csv +
-                     "' '" + json + "' 2>&1");
+      test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/report/report_formats.py' '" + text + "' '" +
+                     csv + "' '" + json + "' 2>&1");
   ASSERT_EQ(read.status, 0) << read.output;
 
   std::stringstream lines(read.output);

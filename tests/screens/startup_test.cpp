@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/book_fixture.hpp"
+#include "screens/book_fixture.hpp"
+#include "screens/screens.hpp"
 #include "support/test_support.hpp"
+#include "text/number_reading.hpp"
 
 namespace tesorivo {
 namespace {

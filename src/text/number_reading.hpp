@@ -1,20 +1,8 @@
 #pragma once
 #include <cstddef>
-#include <span>
-#include <string>
 #include <string_view>
-#include <variant>
 
 namespace tesorivo {
-
-// The free number text: sign position, digits, no fixed width (" .27", "-3", " 1D+16").
-std::string freeNumberText(double value);
-
-// A picture of numeric and text fields applied to values. Throws FatalError "Illegal function call"
-// for a picture without a field or a numeric field over 24 positions, "Type mismatch" for a value
-// of the wrong kind.
-using PictureValue = std::variant<double, std::string>;
-std::string applyPicture(std::string_view picture, std::span<const PictureValue> values);
 
 // The blanks the number reading rule and the prompts skip: space, tab, line feed, carriage return.
 bool isBlank(char c);

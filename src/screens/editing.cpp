@@ -1,12 +1,12 @@
 // The commands that change the book: selection, insertion, modification, deletion, and the
 // reordering they all end in.
-#include <cmath>
 #include <string>
 #include <string_view>
 
-#include "app/screens.hpp"
 #include "book/account_file.hpp"
 #include "book/selection.hpp"
+#include "screens/screens.hpp"
+#include "text/number_reading.hpp"
 
 namespace tesorivo {
 
@@ -75,9 +75,8 @@ void save(Program& program) { saveAccountFile(program.drive, kDataPath, program.
 }  // namespace
 
 NextScreen toggleSelection(Program& program, int recordNumber) {
-  double& flag = program.book.selectionFlags[static_cast<std::size_t>(recordNumber - 1)];
-  flag = std::fabs(flag - 1);
-  return reorderBySelection(program);
+  toggleMark(program.book, recordNumber - 1);
+  return {ScreenId::MainScreenRedraw};
 }
 
 NextScreen reorderBySelection(Program& program) {
@@ -152,13 +151,7 @@ NextScreen modifyRecord(Program& program, int recordNumber) {
 }
 
 NextScreen deleteRecord(Program& program, int recordNumber) {
-  AccountBook& book = program.book;
-  book.selectionFlags[static_cast<std::size_t>(recordNumber - 1)] = -1;
-  sortBySelection(book);
-  const int last = book.lastRecord();
-  book.records[static_cast<std::size_t>(last)] = AccountRecord{};
-  book.selectionFlags[static_cast<std::size_t>(last)] = 0;
-  book.lastRecordIndex = last - 1;
+  removeRecord(program.book, recordNumber - 1);
   program.console.clearScreen();
   return reorderBySelection(program);
 }

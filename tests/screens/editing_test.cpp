@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/book_fixture.hpp"
+#include "screens/book_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo {

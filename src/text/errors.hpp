@@ -15,14 +15,6 @@ inline std::string fatalErrorLine(const FatalError& error) {
   return error.where.empty() ? error.text : error.text + " in " + error.where;
 }
 
-// endProgram: the program ends itself.
-struct ProgramEnd {
-  int exitStatus = 0;
-};
-
-// Ctrl+C in the line editor.
-struct BreakStop {};
-
 [[noreturn]] inline void illegalFunctionCall(std::string where) {
   throw FatalError{"Illegal function call", std::move(where)};
 }

@@ -1,7 +1,7 @@
-#include "app/program.hpp"
+#include "screens/program.hpp"
 
-#include "app/screens.hpp"
 #include "book/account_file.hpp"
+#include "screens/screens.hpp"
 
 namespace tesorivo {
 

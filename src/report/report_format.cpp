@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/report.hpp"
-#include "console/number_text.hpp"
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
+#include "report/report.hpp"
+#include "text/number_writing.hpp"
+#include "text/pictures.hpp"
 
 namespace tesorivo {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/screens.hpp"
+#include "screens/screens.hpp"
 
 namespace tesorivo {
 

@@ -1,11 +1,11 @@
 // How many of the leading records the chart compares.
-#include "analysis/comparison_menu.hpp"
-
 #include <string>
 #include <string_view>
 
-#include "app/screens.hpp"
+#include "analysis/comparison.hpp"
 #include "book/account_table.hpp"
+#include "book/selection.hpp"
+#include "screens/screens.hpp"
 
 namespace tesorivo {
 
@@ -50,8 +50,6 @@ char menuChoice(const KeyText& key) {
 
 }  // namespace
 
-double comparedIndexOfCount(std::string_view count) { return readNumber(count) - 1; }
-
 NextScreen showComparisonMenu(Program& program) {
   Console& console = program.console;
   Comparison& comparison = program.comparison;
@@ -86,11 +84,7 @@ NextScreen showComparisonMenu(Program& program) {
 }
 
 NextScreen countLeadingSelected(Program& program) {
-  const auto& flags = program.book.selectionFlags;
-  int n = -1;
-  // With every slot flagged the run ends at the last slot: there is none after it to look at.
-  while (n < kLastSlot && flags[static_cast<std::size_t>(n + 1)] > 0) ++n;
-  program.comparison.lastComparedIndex = n;
+  program.comparison.lastComparedIndex = lastLeadingSelected(program.book);
   return {ScreenId::ChartScreen};
 }
 

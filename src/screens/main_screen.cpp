@@ -2,8 +2,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/screens.hpp"
 #include "book/account_table.hpp"
+#include "screens/screens.hpp"
+#include "text/number_reading.hpp"
 
 namespace tesorivo {
 

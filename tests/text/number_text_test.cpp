@@ -1,5 +1,3 @@
-#include "console/number_text.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.hpp"
+#include "text/errors.hpp"
+#include "text/number_reading.hpp"
+#include "text/number_writing.hpp"
+#include "text/pictures.hpp"
 
 namespace tesorivo {
 namespace {
