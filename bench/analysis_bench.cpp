@@ -75,7 +75,8 @@ BENCHMARK(BM_BestOfScenario)->Arg(12)->Arg(51);
 void BM_AutomaticSelectionAccuracy9(benchmark::State& state) {
   ScriptedDevice device;
   Machine machine(device);
-  DriveC drive("/nonexistent-drive");
+  NoHostFiles files;  // nothing here reads or writes the book
+  DriveC drive("/nonexistent-drive", files);
   auto program = std::make_unique<Program>(machine, drive);
   program->profile = kProfile;
   program->console.setScreen(ScreenSetup::Graphics640x480);

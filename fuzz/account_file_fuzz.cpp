@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "book/account_file.hpp"
-#include "text/errors.hpp"
-#include "text/number_writing.hpp"
 #include "soak/checked_session.hpp"
 #include "support/test_support.hpp"
+#include "text/errors.hpp"
+#include "text/number_writing.hpp"
 
 namespace {
 

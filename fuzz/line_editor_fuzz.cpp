@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "text/errors.hpp"
-#include "text/number_writing.hpp"
-#include "text/number_reading.hpp"
 #include "machine/machine.hpp"
 #include "machine/scripted_device.hpp"
 #include "soak/checked_session.hpp"
 #include "support/test_support.hpp"
+#include "text/errors.hpp"
+#include "text/number_reading.hpp"
+#include "text/number_writing.hpp"
 
 namespace {
 

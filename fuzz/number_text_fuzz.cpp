@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_support.hpp"
 #include "text/errors.hpp"
+#include "text/number_reading.hpp"
 #include "text/number_writing.hpp"
 #include "text/pictures.hpp"
-#include "text/number_reading.hpp"
-#include "support/test_support.hpp"
 
 namespace {
 

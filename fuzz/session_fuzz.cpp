@@ -7,15 +7,10 @@
 // Input: see sessionOfFuzzInput. The impatient user's Esc comes by the 256th poll after each wait,
 // so that a chart runs only its first passes: a whole chart, 3,758 polls, costs about 120 ms in this
 // build, the rest of a session about 10 ms; the soak lets whole charts run.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,9 +20,7 @@ namespace {
 
 using namespace tesorivo;
 using namespace tesorivo::soak;
-namespace fs = std::filesystem;
 
-fs::path gDrive;
 bool gShow = false;  // TESORIVO_FUZZ_SHOW=1: each session's end and its last screen
 
 }  // namespace
@@ -35,23 +28,6 @@ bool gShow = false;  // TESORIVO_FUZZ_SHOW=1: each session's end and its last sc
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* show = std::getenv("TESORIVO_FUZZ_SHOW");
   gShow = show != nullptr && std::string(show) == "1";
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  const std::string prefix = "tesorivo-fuzz-session-";
-  // The folders of runs that crashed (a finding aborts) or were ended by the fork mode's parent.
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(base, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      fs::remove_all(entry.path(), ec);
-  }
-  gDrive = base / (prefix + std::to_string(::getpid()));
-  fs::create_directories(gDrive);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(gDrive, ec);
-  });
   return 0;
 }
 
@@ -59,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<Session> input = sessionOfFuzzInput(data, size);
   if (!input) return 0;
   const Session& session = *input;
-  const Outcome outcome = runSession(session, gDrive);
+  const Outcome outcome = runSession(session);
   if (gShow) {
     std::fprintf(stderr, "%s book, status %d, %d waits, %d polls, %d commands, %zu saves\n",
                  std::string(fixtureName(session.fixture)).c_str(), outcome.status, outcome.waits,

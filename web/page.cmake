@@ -4,6 +4,8 @@ set(TESORIVO_WEB_DIR "${TESORIVO_ROOT}/build/web" CACHE PATH "Where the page's s
 
 set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
+    "${TESORIVO_ROOT}/src/hosts/browser/browser_files.cpp" "${TESORIVO_ROOT}/src/hosts/files/posix_files.cpp"
+    "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/shown_frame.cpp"
     "${TESORIVO_ROOT}/src/hosts/sdl/window_fit.cpp")

@@ -262,12 +262,6 @@ void loadAccountFile(const DriveC& drive, std::string_view dosPath, AccountBook&
   readAccountBytes(bytes, book, drive.describe(dosPath));
 }
 
-void loadHostAccountFile(const std::filesystem::path& path, AccountBook& book) {
-  std::string bytes;
-  if (const char* error = readHostFile(path, bytes)) throw FatalError{error, path.string()};
-  readAccountBytes(bytes, book, path.string());
-}
-
 void saveAccountFile(const DriveC& drive, std::string_view dosPath, const AccountBook& book) {
   if (holdsNonFinite(book)) throw FatalError{"Overflow", drive.describe(dosPath)};
   if (const char* error = drive.replaceFile(dosPath, accountFileBytes(book))) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,10 +13,6 @@ inline constexpr std::string_view kDataPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
 // Reads the account file at dosPath into the book: the three last indexes, the name entries up to
 // them and the records up to the last record; everything else is left as it is. Throws FatalError.
 void loadAccountFile(const DriveC& drive, std::string_view dosPath, AccountBook& book);
-
-// Reads the account file at a host path into the book, as loadAccountFile reads one on drive C:,
-// with the same error texts; the path names the file in error reports.
-void loadHostAccountFile(const std::filesystem::path& path, AccountBook& book);
 
 // Writes the whole book to dosPath. The new copy is written beside the old one and renamed over it,
 // so a failed save leaves the old file whole. Throws FatalError.

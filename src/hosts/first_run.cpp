@@ -9,8 +9,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "hosts/files/posix_files.hpp"
+#include "hosts/files/write_all.hpp"
 #include "machine/drive.hpp"
-#include "machine/write_all.hpp"
 
 // From the build: the share folder as seen from the bin folder, the one of the install prefix, and the
 // source tree's data folder (left out of packaged builds).
@@ -134,7 +135,7 @@ FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::p
   std::string book;
   const fs::path* sample = nullptr;
   for (const fs::path& place : samplePlaces) {
-    if (readHostFile(place, book) == nullptr) {
+    if (readHostFile(place.string(), book) == nullptr) {
       sample = &place;
       break;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hosts/devices.hpp"
+#include "hosts/files/posix_files.hpp"
 #include "hosts/first_run.hpp"
 #include "hosts/headless.hpp"
 #include "hosts/options.hpp"
@@ -134,7 +135,8 @@ int hostMain(int argc, char** argv) {
   }
 
   // One run per book: a second one would keep its own copy and the last to save would win.
-  DriveC drive(*driveRoot);
+  PosixFiles files;
+  DriveC drive(driveRoot->string(), files);
   if (const long holder = drive.claim(); holder != 0) {
     complain("the account book in " + driveRoot->string() + " is open in another Tesorivo" +
              (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/account_file.hpp"
+#include "hosts/files/posix_files.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "machine/frame.hpp"
@@ -51,9 +52,14 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
   auto book = std::make_unique<AccountBook>();
   try {
     if (options.book) {
-      loadHostAccountFile(*options.book, *book);
+      // Any host file, read as the drive reads the account file and with the same error texts.
+      const std::string path = options.book->string();
+      std::string bytes;
+      if (const char* failure = readHostFile(path, bytes)) throw FatalError{failure, path};
+      readAccountBytes(bytes, *book, path);
     } else {
-      loadAccountFile(DriveC(*driveRoot), kDataPath, *book);
+      PosixFiles files;
+      loadAccountFile(DriveC(driveRoot->string(), files), kDataPath, *book);
     }
   } catch (const FatalError& fatal) {
     complain(fatalErrorLine(fatal));

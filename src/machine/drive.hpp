@@ -1,37 +1,24 @@
 #pragma once
-#include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "machine/write_all.hpp"
+#include "machine/host_files.hpp"
 
 namespace tesorivo {
 
-// The calls a file replacement makes to the host, replaceable so that a test can fail or fill the disk.
-struct FileCalls {
-  WriteCall write;
-  int (*sync)(int fd);
-  int (*rename)(const char* from, const char* to);
-};
-const FileCalls& hostFileCalls();
-
-// The DOS error text a failed save reports for the host's error number.
-const char* saveErrorText(int error);
-
-// Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
-// the DOS error text a read from drive C: gives for the same failure.
-[[nodiscard]] const char* readHostFile(const std::filesystem::path& path, std::string& bytes);
+// The DOS error texts of a failed read and a failed save.
+const char* loadErrorText(FileError error);
+const char* saveErrorText(FileError error);
 
 // Drive C: of the emulated PC is a folder of the host, and every file of the program is read and
-// written here. DOS names are looked up with their exact case first, else the first
-// case-insensitive match in byte order; a file a save creates gets the name as the program spells
-// it. The drive never creates its folder or any folder on it.
+// written here, through the host's files. DOS names are looked up with their exact case first, else
+// the first case-insensitive match in byte order; a file a save creates gets the name as the
+// program spells it. The drive never creates its folder or any folder on it.
 class DriveC {
  public:
-  explicit DriveC(std::filesystem::path hostRoot, const FileCalls& calls = hostFileCalls())
-      : root_(std::move(hostRoot)), calls_(&calls) {}
-  const std::filesystem::path& root() const { return root_; }
+  DriveC(std::string hostRoot, HostFiles& files) : root_(std::move(hostRoot)), files_(&files) {}
+  const std::string& root() const { return root_; }
+  HostFiles& files() const { return *files_; }
 
   // The failures below are nullptr for none, else the DOS error text: "File not found",
   // "Path not found", "Permission denied", "Disk full" or "Path/File access error".
@@ -46,7 +33,7 @@ class DriveC {
   enum class Lookup { Found, FileMissing, PathMissing };
   struct Resolved {
     Lookup lookup = Lookup::PathMissing;
-    std::filesystem::path hostPath;  // the file (Found), or where a save creates it (FileMissing)
+    std::string hostPath;  // the file (Found), or where a save creates it (FileMissing)
   };
   // dosPath is absolute on C:, such as "C:\QUIRVAL\QUIRVAL.NLS".
   Resolved resolve(std::string_view dosPath) const;
@@ -57,10 +44,9 @@ class DriveC {
 
   // Claims the drive folder for this process while the drive lives, so that two runs never keep
   // the same book apart: 0 when claimed (also when the folder cannot hold a claim at all), else the
-  // process id of the run that holds it (-1 when it cannot be told). The claim is an advisory lock
-  // on kClaimFileName in the folder, which the system lets go of when the process ends, however it
-  // ends. A claimed drive removes the copies that a save killed half-way left beside a file, the
-  // next time that file is read.
+  // process id of the run that holds it (-1 when it cannot be told). The claim is kClaimFileName in
+  // the folder. A claimed drive removes the copies that a save killed half-way left beside a file,
+  // the next time that file is read.
   long claim();
   static constexpr const char* kClaimFileName = ".tesorivo-lock";
 
@@ -69,11 +55,17 @@ class DriveC {
   DriveC& operator=(const DriveC&) = delete;
 
  private:
-  void removeStaleCopies(const std::filesystem::path& file) const;
+  void removeStaleCopies(const std::string& file) const;
 
-  std::filesystem::path root_;
-  const FileCalls* calls_;
-  int claimFd_ = -1;
+  std::string root_;
+  HostFiles* files_;
+  int claimHandle_ = -1;
 };
+
+// Host paths as the drive builds them: '/' between names.
+std::string joinPath(const std::string& folder, std::string_view name);
+// The folder a path names its entry in: empty for a bare name.
+std::string parentOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
 
 }  // namespace tesorivo

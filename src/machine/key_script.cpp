@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
@@ -10,6 +9,16 @@
 namespace tesorivo {
 
 namespace {
+
+// "U+00E0": at least four upper-case hex digits.
+std::string codePointName(char32_t character) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (auto value = static_cast<std::uint32_t>(character); value != 0 || digits.size() < 4; value >>= 4) {
+    digits.insert(digits.begin(), kHex[value & 15]);
+  }
+  return "U+" + digits;
+}
 
 struct NamedKey {
   std::string_view name;
@@ -126,9 +135,7 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
     const std::optional<std::uint8_t> code =
         character == U'\t' ? std::optional<std::uint8_t>(key::kTab) : unicodeToCp850(character);
     if (!code) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character));
-      return fail(column, std::string("CP850 has no character ") + hex);
+      return fail(column, "CP850 has no character " + codePointName(character));
     }
     keys->push_back(key::character(*code));
     at += length;

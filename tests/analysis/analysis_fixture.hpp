@@ -73,7 +73,8 @@ struct ScreenRig {
 
   DeviceType device;
   Machine machine{device};
-  DriveC drive{"/nonexistent-drive"};
+  NoHostFiles files;  // nothing here reads or writes the book
+  DriveC drive{"/nonexistent-drive", files};
   Program program{machine, drive};
 };
 

@@ -1,9 +1,6 @@
 #include "book/account_file.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_files.hpp"
 #include "text/errors.hpp"
 
 namespace tesorivo {
@@ -313,34 +311,13 @@ TEST(AccountFileReader, RefusesWhatItCannotTakeNamingTheLine) {
 
 class AccountFileOnDrive : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("TESORIVO_TEST_TMP");
-    const fs::path parent = base && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(parent);
-    std::string pattern = (parent / "book-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    tmp_ = pattern;
-    root_ = tmp_ / "C";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp_, ec);
-  }
+  // Paths under the folder that holds the drive's folder C.
+  static std::string outside(std::string_view relative) { return "/tmp/book/" + std::string(relative); }
+  static std::string on(std::string_view relative) { return outside("C/" + std::string(relative)); }
 
-  static void put(const fs::path& file, std::string_view bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  static std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  void put(const std::string& file, std::string_view bytes) { files_.putFile(file, bytes); }
+  std::string contents(const std::string& file) const { return files_.contents(file).value_or(""); }
+  std::vector<std::string> listing(const std::string& dir) const { return files_.namesIn(dir); }
   static FatalError errorOf(const std::function<void()>& action) {
     try {
       action();
@@ -351,133 +328,124 @@ class AccountFileOnDrive : public ::testing::Test {
     return {};
   }
 
-  fs::path tmp_;
-  fs::path root_;
+  test::MemoryFiles files_;
+  const std::string root_ = outside("C");
+  const DriveC drive_{root_, files_};
   static constexpr const char* kPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
 };
 
 TEST_F(AccountFileOnDrive, LooksUpExactCaseFirstThenFirstCaseInsensitiveInByteOrder) {
-  const DriveC drive(root_);
-  put(root_ / "QUIRVAL" / "quirval.nls", "a");
-  put(root_ / "QUIRVAL" / "QUIRVAL.NLS", "b");
-  put(root_ / "quirval" / "QUIRVAL.NLS", "c");
-  EXPECT_EQ(drive.resolve(kPath).hostPath, root_ / "QUIRVAL" / "QUIRVAL.NLS");
-  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::Found);
+  put(on("QUIRVAL/quirval.nls"), "a");
+  put(on("QUIRVAL/QUIRVAL.NLS"), "b");
+  put(on("quirval/QUIRVAL.NLS"), "c");
+  EXPECT_EQ(drive_.resolve(kPath).hostPath, on("QUIRVAL/QUIRVAL.NLS"));
+  EXPECT_EQ(drive_.resolve(kPath).lookup, DriveC::Lookup::Found);
   // Byte order alone would pick the upper-case names here.
-  EXPECT_EQ(drive.resolve("C:\\quirval\\quirval.nls").hostPath, root_ / "quirval" / "QUIRVAL.NLS");
-  EXPECT_EQ(drive.resolve("C:\\QUIRVAL\\quirval.nls").hostPath, root_ / "QUIRVAL" / "quirval.nls");
+  EXPECT_EQ(drive_.resolve("C:\\quirval\\quirval.nls").hostPath, on("quirval/QUIRVAL.NLS"));
+  EXPECT_EQ(drive_.resolve("C:\\QUIRVAL\\quirval.nls").hostPath, on("QUIRVAL/quirval.nls"));
 
-  fs::remove_all(root_ / "QUIRVAL");
-  put(root_ / "Quirval" / "quirval.NLS", "");
-  put(root_ / "Quirval" / "QUIRVAL.nls", "");
-  put(root_ / "Quirval" / "Quirval.Nls", "");
-  fs::create_directories(root_ / "Quirval" / "QUIRVAL.NLS.d");
-  EXPECT_EQ(drive.resolve(kPath).hostPath, root_ / "Quirval" / "QUIRVAL.nls");
+  files_.erase(on("QUIRVAL"));
+  put(on("Quirval/quirval.NLS"), "");
+  put(on("Quirval/QUIRVAL.nls"), "");
+  put(on("Quirval/Quirval.Nls"), "");
+  files_.putFolder(on("Quirval/QUIRVAL.NLS.d"));
+  EXPECT_EQ(drive_.resolve(kPath).hostPath, on("Quirval/QUIRVAL.nls"));
 
   // Only the ASCII letters are matched without case.
-  put(root_ / "Quirval" / "\xc0.NLS", "");
-  EXPECT_EQ(drive.resolve("C:\\QUIRVAL\\\xe0.NLS").lookup, DriveC::Lookup::FileMissing);
+  put(on("Quirval/\xc0.NLS"), "");
+  EXPECT_EQ(drive_.resolve("C:\\QUIRVAL\\\xe0.NLS").lookup, DriveC::Lookup::FileMissing);
 }
 
 TEST_F(AccountFileOnDrive, AFolderMustBeADirectoryInsideTheDrive) {
-  const DriveC drive(root_);
-  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::PathMissing);  // no drive folder
-  put(root_ / "QUIRVAL", "a file, not a folder");
-  EXPECT_EQ(drive.resolve(kPath).lookup, DriveC::Lookup::PathMissing);
-  put(tmp_ / "OUTSIDE.NLS", "");
-  EXPECT_EQ(drive.resolve("C:\\..\\OUTSIDE.NLS").lookup, DriveC::Lookup::PathMissing);
-  EXPECT_EQ(drive.resolve("D:\\QUIRVAL").lookup, DriveC::Lookup::PathMissing);
+  EXPECT_EQ(drive_.resolve(kPath).lookup, DriveC::Lookup::PathMissing);  // no drive folder
+  put(on("QUIRVAL"), "a file, not a folder");
+  EXPECT_EQ(drive_.resolve(kPath).lookup, DriveC::Lookup::PathMissing);
+  put(outside("OUTSIDE.NLS"), "");
+  EXPECT_EQ(drive_.resolve("C:\\..\\OUTSIDE.NLS").lookup, DriveC::Lookup::PathMissing);
+  EXPECT_EQ(drive_.resolve("D:\\QUIRVAL").lookup, DriveC::Lookup::PathMissing);
 
-  fs::create_directories(root_ / "qUiRvAl");
-  const DriveC::Resolved missing = drive.resolve(kPath);
+  files_.erase(on("QUIRVAL"));
+  files_.putFolder(on("qUiRvAl"));
+  const DriveC::Resolved missing = drive_.resolve(kPath);
   EXPECT_EQ(missing.lookup, DriveC::Lookup::FileMissing);
-  EXPECT_EQ(missing.hostPath, root_ / "qUiRvAl" / "QUIRVAL.NLS");
+  EXPECT_EQ(missing.hostPath, on("qUiRvAl/QUIRVAL.NLS"));
 }
 
 TEST_F(AccountFileOnDrive, DescribesTheDosPathAndTheHostPathInPlainAscii) {
-  const fs::path root = tmp_ / "d\xc3\xa0ta";
-  fs::create_directories(root / "QUIRVAL");
-  std::string host = (root / "QUIRVAL" / "QUIRVAL.NLS").string();
-  host.replace(host.find("\xc3\xa0"), 2, "??");
-  EXPECT_EQ(DriveC(root).describe(kPath), std::string(kPath) + " [" + host + "]");
+  const std::string root = outside("d\xc3\xa0ta");
+  files_.putFolder(root + "/QUIRVAL");
+  EXPECT_EQ(DriveC(root, files_).describe(kPath),
+            std::string(kPath) + " [/tmp/book/d??ta/QUIRVAL/QUIRVAL.NLS]");
 }
 
 TEST_F(AccountFileOnDrive, LoadReportsAMissingFolderOrFile) {
-  const DriveC drive(root_);
   AccountBook book;
-  FatalError e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  FatalError e = errorOf([&] { loadAccountFile(drive_, kPath, book); });
   EXPECT_EQ(e.text, "Path not found");
-  EXPECT_EQ(e.where, drive.describe(kPath));
-  EXPECT_FALSE(fs::exists(root_));
+  EXPECT_EQ(e.where, drive_.describe(kPath));
+  EXPECT_FALSE(files_.exists(root_));
 
-  fs::create_directories(root_ / "QUIRVAL");
-  e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  files_.putFolder(on("QUIRVAL"));
+  e = errorOf([&] { loadAccountFile(drive_, kPath, book); });
   EXPECT_EQ(e.text, "File not found");
-  EXPECT_EQ(e.where, std::string(kPath) + " [" + (root_ / "QUIRVAL" / "QUIRVAL.NLS").string() + "]");
+  EXPECT_EQ(e.where, std::string(kPath) + " [" + on("QUIRVAL/QUIRVAL.NLS") + "]");
 
-  fs::create_directories(root_ / "QUIRVAL" / "QUIRVAL.NLS");
-  EXPECT_EQ(errorOf([&] { loadAccountFile(drive, kPath, book); }).text, "Path/File access error");
-  fs::remove(root_ / "QUIRVAL" / "QUIRVAL.NLS");
-  ASSERT_EQ(::mkfifo((root_ / "QUIRVAL" / "QUIRVAL.NLS").c_str(), 0600), 0);  // must not wait for a writer
-  EXPECT_EQ(errorOf([&] { loadAccountFile(drive, kPath, book); }).text, "Path/File access error");
+  files_.putFolder(on("QUIRVAL/QUIRVAL.NLS"));
+  EXPECT_EQ(errorOf([&] { loadAccountFile(drive_, kPath, book); }).text, "Path/File access error");
+  files_.erase(on("QUIRVAL/QUIRVAL.NLS"));
+  files_.putOther(on("QUIRVAL/QUIRVAL.NLS"));  // a pipe or a device
+  EXPECT_EQ(errorOf([&] { loadAccountFile(drive_, kPath, book); }).text, "Path/File access error");
 }
 
 TEST_F(AccountFileOnDrive, LoadReadsTheFileAndNamesTheLineOfAnError) {
-  const DriveC drive(root_);
-  put(root_ / "quirval" / "Quirval.Nls", kExampleBytes);
+  put(on("quirval/Quirval.Nls"), kExampleBytes);
   AccountBook book;
-  loadAccountFile(drive, kPath, book);
+  loadAccountFile(drive_, kPath, book);
   EXPECT_EQ(contentsOf(book), kExample);
 
-  put(root_ / "quirval" / "Quirval.Nls", "0\r\n0\r\n99\r\n");
-  const FatalError e = errorOf([&] { loadAccountFile(drive, kPath, book); });
+  put(on("quirval/Quirval.Nls"), "0\r\n0\r\n99\r\n");
+  const FatalError e = errorOf([&] { loadAccountFile(drive_, kPath, book); });
   EXPECT_EQ(e.text, "Subscript out of range");
-  EXPECT_EQ(e.where, drive.describe(kPath) + ", line 3");
-  EXPECT_EQ(contents(root_ / "quirval" / "Quirval.Nls"), "0\r\n0\r\n99\r\n");
+  EXPECT_EQ(e.where, drive_.describe(kPath) + ", line 3");
+  EXPECT_EQ(contents(on("quirval/Quirval.Nls")), "0\r\n0\r\n99\r\n");
 }
 
 TEST_F(AccountFileOnDrive, SaveCreatesTheFileButNeverAFolder) {
-  const DriveC drive(root_);
   const AccountBook book = bookOf(kExample);
-  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path not found");
-  EXPECT_FALSE(fs::exists(root_));
-  fs::create_directories(root_);
-  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path not found");
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Path not found");
+  EXPECT_FALSE(files_.exists(root_));
+  files_.putFolder(root_);
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Path not found");
   EXPECT_EQ(listing(root_), std::vector<std::string>{});
 
-  fs::create_directories(root_ / "quirval");
-  saveAccountFile(drive, kPath, book);
-  EXPECT_EQ(listing(root_ / "quirval"), std::vector<std::string>{"QUIRVAL.NLS"});
-  EXPECT_EQ(contents(root_ / "quirval" / "QUIRVAL.NLS"), kExampleBytes);
+  files_.putFolder(on("quirval"));
+  saveAccountFile(drive_, kPath, book);
+  EXPECT_EQ(listing(on("quirval")), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_EQ(contents(on("quirval/QUIRVAL.NLS")), kExampleBytes);
 
   AccountBook back;
-  loadAccountFile(drive, kPath, back);
+  loadAccountFile(drive_, kPath, back);
   EXPECT_EQ(contentsOf(back), kExample);
 }
 
 TEST_F(AccountFileOnDrive, SaveReplacesTheFileItFindsKeepingItsPermissions) {
-  const DriveC drive(root_);
-  const fs::path file = root_ / "QUIRVAL" / "quirval.nls";
+  const std::string file = on("QUIRVAL/quirval.nls");
   put(file, "old");
-  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-  saveAccountFile(drive, kPath, bookOf(kExample));
-  EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"quirval.nls"});
+  files_.setMode(file, 0640);
+  saveAccountFile(drive_, kPath, bookOf(kExample));
+  EXPECT_EQ(listing(on("QUIRVAL")), std::vector<std::string>{"quirval.nls"});
   EXPECT_EQ(contents(file), kExampleBytes);
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(files_.modeOf(file), 0640u);
 }
 
 TEST_F(AccountFileOnDrive, SaveFollowsASymbolicLinkToTheRealFile) {
-  const DriveC drive(root_);
-  const fs::path real = tmp_ / "elsewhere" / "book.nls";
+  const std::string real = outside("elsewhere/book.nls");
   put(real, "old");
-  fs::create_directories(root_ / "QUIRVAL");
-  fs::create_symlink("../../elsewhere/book.nls", root_ / "QUIRVAL" / "QUIRVAL.NLS");
-  saveAccountFile(drive, kPath, bookOf(kExample));
-  EXPECT_TRUE(fs::is_symlink(root_ / "QUIRVAL" / "QUIRVAL.NLS"));
+  files_.putLink(on("QUIRVAL/QUIRVAL.NLS"), "../../elsewhere/book.nls");
+  saveAccountFile(drive_, kPath, bookOf(kExample));
+  EXPECT_EQ(files_.entryAt(on("QUIRVAL/QUIRVAL.NLS")), EntryKind::Link);
   EXPECT_EQ(contents(real), kExampleBytes);
-  EXPECT_EQ(listing(tmp_ / "elsewhere"), std::vector<std::string>{"book.nls"});
+  EXPECT_EQ(listing(outside("elsewhere")), std::vector<std::string>{"book.nls"});
 }
 
 // Every finite value is saved as a text the load takes back: where rounding to 16 digits would pass
@@ -521,13 +489,12 @@ TEST_F(AccountFileOnDrive, SavesTheExtremeDoublesSoThatTheyLoadBack) {
   }
   book.lastRecordIndex = static_cast<double>(std::size(cases)) - 1;
 
-  const DriveC drive(root_);
-  fs::create_directories(root_ / "QUIRVAL");
-  saveAccountFile(drive, kPath, book);
-  EXPECT_EQ(contents(root_ / "QUIRVAL" / "QUIRVAL.NLS"), expected);
+  files_.putFolder(on("QUIRVAL"));
+  saveAccountFile(drive_, kPath, book);
+  EXPECT_EQ(contents(on("QUIRVAL/QUIRVAL.NLS")), expected);
   AccountBook back;
   try {
-    loadAccountFile(drive, kPath, back);
+    loadAccountFile(drive_, kPath, back);
   } catch (const FatalError& e) {
     FAIL() << e.text << " in " << e.where;
   }
@@ -538,72 +505,138 @@ TEST_F(AccountFileOnDrive, SavesTheExtremeDoublesSoThatTheyLoadBack) {
   }
 }
 
-// Injected failures of the disk under a save.
-std::size_t gRoomOnDisk = 0;
-long fillingWrite(int fd, const void* data, std::size_t size) {
-  if (gRoomOnDisk == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const std::size_t n = std::min(size, gRoomOnDisk);
-  gRoomOnDisk -= n;
-  return ::write(fd, data, n);
-}
-int failingSync(int) {
-  errno = EIO;
-  return -1;
-}
-int readOnlyRename(const char*, const char*) {
-  errno = EROFS;
-  return -1;
-}
-int deniedRename(const char*, const char*) {
-  errno = EACCES;
-  return -1;
-}
-
+// A failure at any step of a save: the error's text, the old file whole and no copy left behind.
 TEST_F(AccountFileOnDrive, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryBehind) {
-  const DriveC drive(root_);
-  const fs::path file = root_ / "QUIRVAL" / "QUIRVAL.NLS";
+  using Step = test::MemoryFiles::Step;
+  const std::string file = on("QUIRVAL/QUIRVAL.NLS");
   AccountBook book = bookOf(kExample);
   book.bankNames[1] = "BANCA NUOVA";
 
-  struct Case {
+  const struct {
     const char* what;
-    FileCalls calls;
+    Step step;
+    FileError error;
     const char* text;
+  } cases[] = {
+      {"the copy cannot be made", Step::Create, FileError::Denied, "Permission denied"},
+      {"disk full while writing", Step::Write, FileError::NoSpace, "Disk full"},
+      {"the flush fails", Step::Flush, FileError::Other, "Path/File access error"},
+      {"the close fails", Step::Close, FileError::NoSpace, "Disk full"},
+      {"read-only disk at the rename", Step::Rename, FileError::ReadOnly, "Permission denied"},
+      {"access denied at the rename", Step::Rename, FileError::Denied, "Permission denied"},
   };
-  const FileCalls host = hostFileCalls();
-  const Case cases[] = {
-      {"disk fills mid-write", {fillingWrite, host.sync, host.rename}, "Disk full"},
-      {"flush fails", {host.write, failingSync, host.rename}, "Path/File access error"},
-      {"read-only disk", {host.write, host.sync, readOnlyRename}, "Permission denied"},
-      {"access denied", {host.write, host.sync, deniedRename}, "Permission denied"},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     put(file, kExampleBytes);
-    gRoomOnDisk = 20;
-    const DriveC faulty(root_, c.calls);
-    const FatalError e = errorOf([&] { saveAccountFile(faulty, kPath, book); });
+    files_.failAt(c.step, c.error);
+    const FatalError e = errorOf([&] { saveAccountFile(drive_, kPath, book); });
     EXPECT_EQ(e.text, c.text);
-    EXPECT_EQ(e.where, drive.describe(kPath));
+    EXPECT_EQ(e.where, drive_.describe(kPath));
     EXPECT_EQ(contents(file), kExampleBytes);
-    EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
+    EXPECT_EQ(listing(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
   }
 
-  // A number the file could not give back is refused before the disk is touched.
-  book.records[0][creditRate] = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Overflow");
+  // The disk fills half-way through the copy.
+  files_.limitSpace(20);
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Disk full");
+  EXPECT_EQ(contents(file), kExampleBytes);
+  EXPECT_EQ(listing(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
+  files_.limitSpace(1 << 20);
+
+  // A file this process may not write is not replaced, however writable its folder.
+  files_.denyWrites(file);
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Permission denied");
   EXPECT_EQ(contents(file), kExampleBytes);
 
+  // A number the file could not give back is refused before the disk is touched.
+  put(file, kExampleBytes);
+  book.records[0][creditRate] = std::numeric_limits<double>::infinity();
+  const std::size_t steps = files_.steps().size();
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Overflow");
+  EXPECT_EQ(files_.steps().size(), steps);
+
   // A folder in the file's place stays as it is.
-  fs::remove(file);
-  fs::create_directories(file / "inside");
+  files_.erase(file);
+  files_.putFolder(file + "/inside");
   book.records[0][creditRate] = 1;
-  EXPECT_EQ(errorOf([&] { saveAccountFile(drive, kPath, book); }).text, "Path/File access error");
-  EXPECT_EQ(listing(root_ / "QUIRVAL"), std::vector<std::string>{"QUIRVAL.NLS"});
-  EXPECT_TRUE(fs::exists(file / "inside"));
+  EXPECT_EQ(errorOf([&] { saveAccountFile(drive_, kPath, book); }).text, "Path/File access error");
+  EXPECT_EQ(listing(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
+  EXPECT_TRUE(files_.exists(file + "/inside"));
+}
+
+// A save killed between any two of its steps, the disk then losing whatever had not reached it: the
+// file is the old book or the new one, whole, and the next claimed read sweeps the copy away.
+TEST_F(AccountFileOnDrive, ASaveKilledAtAnyStepLeavesTheOldBookOrTheNewOneWhole) {
+  AccountBook book = bookOf(kExample);
+  book.bankNames[1] = "BANCA NUOVA";
+  const std::string newBytes = accountFileBytes(book);
+  const std::string file = on("QUIRVAL/QUIRVAL.NLS");
+  put(file, kExampleBytes);
+  saveAccountFile(drive_, kPath, book);
+  const std::size_t saveSteps = files_.steps().size();
+  ASSERT_GE(saveSteps, 5u);  // make the copy, write, flush, close, rename, flush the folder
+
+  bool sawOld = false;
+  bool sawNew = false;
+  for (std::size_t kill = 1; kill <= saveSteps + 1; ++kill) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill));
+    test::MemoryFiles files;
+    files.putFile(file, kExampleBytes);
+    files.killAt(static_cast<int>(kill));
+    bool killed = false;
+    try {
+      saveAccountFile(DriveC(root_, files), kPath, book);
+    } catch (const test::MemoryFiles::Killed&) {
+      killed = true;
+    }
+    EXPECT_EQ(killed, kill <= saveSteps);
+    files.crash();
+    const std::string after = files.contents(file).value_or("(none)");
+    EXPECT_TRUE(after == kExampleBytes || after == newBytes) << after;
+    sawOld |= after == kExampleBytes;
+    sawNew |= after == newBytes;
+
+    DriveC next(root_, files);
+    ASSERT_EQ(next.claim(), 0);
+    std::string bytes;
+    ASSERT_EQ(next.readFile(kPath, bytes), nullptr);
+    EXPECT_EQ(files.namesIn(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+// The copies of saves killed half-way are swept only by a drive that holds its claim: an unclaimed
+// one may be reading while another run saves. Look-alikes stay.
+TEST_F(AccountFileOnDrive, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFile) {
+  put(on("QUIRVAL/QUIRVAL.NLS"), "old");
+  const std::vector<std::string> kept = {"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
+                                         "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"};
+  for (const std::string& name : kept) put(on("QUIRVAL/" + name), "keep");
+  put(on("QUIRVAL/QUIRVAL.NLS"), "old");
+  put(on("QUIRVAL/QUIRVAL.NLS.tesorivo-77-ABCDEF.tmp"), "half a book");
+  std::string bytes;
+  ASSERT_EQ(drive_.readFile(kPath, bytes), nullptr);
+  EXPECT_EQ(listing(on("QUIRVAL")).size(), kept.size() + 1);
+
+  DriveC claimed(root_, files_);
+  ASSERT_EQ(claimed.claim(), 0);
+  ASSERT_EQ(claimed.readFile(kPath, bytes), nullptr);
+  EXPECT_EQ(bytes, "old");
+  EXPECT_EQ(listing(on("QUIRVAL")), kept);
+}
+
+TEST_F(AccountFileOnDrive, OneRunClaimsADrive) {
+  files_.putFolder(on("QUIRVAL"));
+  files_.claimedBy(on(DriveC::kClaimFileName), 1234);
+  DriveC second(root_, files_);
+  EXPECT_EQ(second.claim(), 1234);
+
+  test::MemoryFiles free;
+  free.putFolder(on("QUIRVAL"));
+  DriveC first(root_, free);
+  EXPECT_EQ(first.claim(), 0);
+  EXPECT_EQ(first.claim(), 0);  // claiming again changes nothing
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,8 @@ inline const KeyText kEscKey(1, key::kEsc);
 struct ChartRun {
   ScriptedDevice device;
   Machine machine{device};
-  DriveC drive{"/nonexistent-drive"};
+  NoHostFiles files;  // nothing here reads or writes the book
+  DriveC drive{"/nonexistent-drive", files};
   Program program{machine, drive};
 
   ChartRun() {

@@ -17,7 +17,8 @@ int main() {
   keys.barriers.push_back({{}, {" "}});  // the key of the fatal error report
   ScriptedDevice device(keys);
   auto machine = std::make_unique<Machine>(device);
-  const DriveC drive("/nonexistent-tesorivo-drive");
+  NoHostFiles files;
+  const DriveC drive("/nonexistent-tesorivo-drive", files);
   auto program = std::make_unique<Program>(*machine, drive);
   std::string internalError;
   const int status = runToEnd(*program, internalError);

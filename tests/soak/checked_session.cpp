@@ -39,57 +39,55 @@ struct SavedBook {
   AccountBook book;  // the program's book at the moment its file took the new copy's place
 };
 
-struct Recorder {
+// The drive's host files, in memory, recording every save that reaches the book's place and failing
+// the one the session injects.
+class Recorder final : public test::MemoryFiles {
+ public:
   const Program* program = nullptr;
   SaveFault fault;
-  int calls[4] = {};
   bool faultFired = false;
-  int currentFd = -1;
-  std::string current;  // the bytes written to the save's copy so far
   std::vector<SavedBook> saves;
 
+  FileError write(int handle, std::string_view bytes) override {
+    if (handle != currentHandle_) {
+      currentHandle_ = handle;
+      current_.clear();
+    }
+    if (fails(SaveFault::Call::Write)) return fault.error;
+    const FileError error = MemoryFiles::write(handle, bytes);
+    if (error == FileError::None) current_.append(bytes);
+    return error;
+  }
+  FileError flush(int handle) override {
+    if (fails(SaveFault::Call::Sync)) return fault.error;
+    return MemoryFiles::flush(handle);
+  }
+  FileError flushFolder(const std::string& path) override {
+    if (fails(SaveFault::Call::Sync)) return fault.error;
+    return MemoryFiles::flushFolder(path);
+  }
+  FileError rename(const std::string& from, const std::string& to) override {
+    FileError error = fault.error;
+    if (!fails(SaveFault::Call::Rename)) {
+      error = MemoryFiles::rename(from, to);
+      if (error == FileError::None) saves.push_back({current_, program->book});
+    }
+    current_.clear();
+    currentHandle_ = -1;
+    return error;
+  }
+
+ private:
   bool fails(SaveFault::Call call) {
-    if (fault.call != call || ++calls[static_cast<int>(call)] != fault.nth) return false;
+    if (fault.call != call || ++calls_[static_cast<int>(call)] != fault.nth) return false;
     faultFired = true;
-    errno = fault.error;
     return true;
   }
+
+  int calls_[4] = {};
+  int currentHandle_ = -1;
+  std::string current_;  // the bytes written to the save's copy so far
 };
-
-Recorder* gRecorder = nullptr;
-
-long recordingWrite(int fd, const void* data, std::size_t size) {
-  Recorder& r = *gRecorder;
-  if (fd != r.currentFd) {
-    r.currentFd = fd;
-    r.current.clear();
-  }
-  if (r.fails(SaveFault::Call::Write)) return -1;
-  const long written = hostFileCalls().write(fd, data, size);
-  if (written > 0) r.current.append(static_cast<const char*>(data), static_cast<std::size_t>(written));
-  return written;
-}
-
-int recordingSync(int fd) {
-  if (gRecorder->fails(SaveFault::Call::Sync)) return -1;
-  return hostFileCalls().sync(fd);
-}
-
-int recordingRename(const char* from, const char* to) {
-  Recorder& r = *gRecorder;
-  int status = -1;
-  if (!r.fails(SaveFault::Call::Rename)) {
-    status = hostFileCalls().rename(from, to);
-    if (status == 0) r.saves.push_back({r.current, r.program->book});
-  }
-  const int error = errno;
-  r.current.clear();
-  r.currentFd = -1;
-  errno = error;
-  return status;
-}
-
-const FileCalls kRecordingCalls{recordingWrite, recordingSync, recordingRename};
 
 // ---------------------------------------------------------------------------------------------
 // Screens and books
@@ -280,7 +278,7 @@ bool trace() {
 
 class Watcher {
  public:
-  Watcher(const Session& session, Recorder& recorder, fs::path file, AccountBook fixtureBook)
+  Watcher(const Session& session, Recorder& recorder, std::string file, AccountBook fixtureBook)
       : session_(session),
         recorder_(recorder),
         file_(std::move(file)),
@@ -384,7 +382,7 @@ class Watcher {
   }
 
   void checkFile(const std::string& when) {
-    if (test::readFile(file_) != expectedFile()) {
+    if (recorder_.contents(file_).value_or("") != expectedFile()) {
       fail("the account file " + when + " is not the one the last save wrote (" +
            std::to_string(recorder_.saves.size()) + " saves)");
     }
@@ -546,23 +544,21 @@ class Watcher {
     checkFile("after the session");
     AccountBook loaded;
     try {
-      const DriveC drive(file_.parent_path().parent_path());
+      const DriveC drive(test::MemoryDrive::kRoot, recorder_);
       loadAccountFile(drive, kDataPath, loaded);
     } catch (const FatalError& e) {
       fail("the account file does not load after the session: " + e.text + " in " + e.where);
     }
     const AccountBook& meant = recorder_.saves.empty() ? fixtureBook_ : recorder_.saves.back().book;
     if (!readsBackAs(meant, loaded)) fail("the account file loads as another book than the last one saved");
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
-      if (entry.path().filename() != file_.filename())
-        fail("the session left " + entry.path().filename().string() + " beside the book");
+    for (const std::string& name : recorder_.namesIn(parentOf(file_))) {
+      if (name != fileNameOf(file_)) fail("the session left " + name + " beside the book");
     }
   }
 
   const Session& session_;
   Recorder& recorder_;
-  fs::path file_;
+  std::string file_;
   AccountBook fixtureBook_;
   Program* program_ = nullptr;
 
@@ -675,7 +671,8 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
   session.fixture = kFixtures[data[0] % kFixtureCount];
   session.escAtPoll = 1 + data[1];
   if (data[2] >= 224) {
-    constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS};
+    constexpr FileError kErrors[] = {FileError::NoSpace, FileError::Other, FileError::Denied,
+                                     FileError::ReadOnly};
     session.fault.call = static_cast<SaveFault::Call>(1 + data[2] % 3);
     session.fault.nth = 1 + (data[2] / 3) % 3;
     session.fault.error = kErrors[(data[2] / 9) % 4];
@@ -690,12 +687,8 @@ std::string keyScriptOf(const std::vector<KeyText>& keys) {
   return script;
 }
 
-Outcome runSession(const Session& session, const fs::path& driveRoot) {
-  const fs::path folder = driveRoot / "QUIRVAL";
-  const fs::path file = folder / "QUIRVAL.NLS";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
-  test::writeFile(file, fixtureBytes(session.fixture));
+Outcome runSession(const Session& session) {
+  const std::string file = test::MemoryDrive::path("QUIRVAL/QUIRVAL.NLS");
   AccountBook fixtureBook;
   Outcome outcome;
   try {
@@ -705,16 +698,17 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
     return outcome;
   }
 
-  Recorder recorder;
-  recorder.fault = session.fault;
-  gRecorder = &recorder;
-  Watcher watcher(session, recorder, file, fixtureBook);
+  // Large (the program holds its machine and book): off the stack.
+  auto recorder = std::make_unique<Recorder>();
+  recorder->putFile(file, fixtureBytes(session.fixture));
+  recorder->fault = session.fault;
+  Watcher watcher(session, *recorder, file, fixtureBook);
   WatchedDevice device({}, watcher, session.escAtPoll);
   device.typeAtWaits(session.keys);
   auto machine = std::make_unique<Machine>(device);
-  const DriveC drive(driveRoot, kRecordingCalls);
+  const DriveC drive(test::MemoryDrive::kRoot, *recorder);
   auto program = std::make_unique<Program>(*machine, drive);
-  recorder.program = program.get();
+  recorder->program = program.get();
   watcher.attach(*program);
 
   std::string internalError;
@@ -722,8 +716,7 @@ Outcome runSession(const Session& session, const fs::path& driveRoot) {
   watcher.atEnd(outcome.status, internalError, machine->screen(), outcome);
   outcome.polls = device.polls();
   outcome.endDump = textDump(machine->screen());
-  outcome.finalFile = test::readFile(file);
-  gRecorder = nullptr;
+  outcome.finalFile = recorder->contents(file).value_or("");
   return outcome;
 }
 

@@ -10,18 +10,19 @@
 #include <vector>
 
 #include "book/account_book.hpp"
+#include "machine/host_files.hpp"
 #include "machine/keyboard.hpp"
 #include "soak/fixture_books.hpp"
 
 namespace tesorivo::soak {
 
 // A failure injected into the saves: the nth call of one kind, counted over the session, fails with
-// the error number.
+// the error.
 struct SaveFault {
   enum class Call { None, Write, Sync, Rename };
   Call call = Call::None;
   int nth = 1;
-  int error = 0;
+  FileError error = FileError::None;
 };
 
 struct Session {
@@ -54,9 +55,8 @@ struct Outcome {
 // Nothing when the input is shorter than its three bytes.
 std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t size);
 
-// Puts the fixture's file on the drive (removing whatever else is in its folder), runs the program
-// to its end and checks it all along.
-Outcome runSession(const Session& session, const std::filesystem::path& driveRoot);
+// Puts the fixture's file on a drive in memory, runs the program to its end and checks it all along.
+Outcome runSession(const Session& session);
 
 // Whether two books are the same bits: names, last indexes, every record and mark.
 bool sameBook(const AccountBook& a, const AccountBook& b);

@@ -31,7 +31,6 @@ std::vector<fs::path> sessionSeeds() {
 }
 
 TEST(CheckedSession, EverySessionSeedHoldsTheModel) {
-  test::TempDir drive("session");
   const std::vector<fs::path> seeds = sessionSeeds();
   ASSERT_GE(seeds.size(), 10u);
   for (const fs::path& seed : seeds) {
@@ -40,7 +39,7 @@ TEST(CheckedSession, EverySessionSeedHoldsTheModel) {
     const std::optional<Session> session =
         soak::sessionOfFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(session);
-    const Outcome outcome = soak::runSession(*session, drive.path());
+    const Outcome outcome = soak::runSession(*session);
     EXPECT_EQ(outcome.failure, "");
     EXPECT_TRUE(outcome.status == 0 || outcome.status == 1 || outcome.status == 3) << outcome.status;
   }
@@ -48,14 +47,13 @@ TEST(CheckedSession, EverySessionSeedHoldsTheModel) {
 
 // What the model reports for sessions whose end is known: the saves, how the run ended, the file.
 TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
-  test::TempDir drive("session");
   const std::string start = "  150{ENTER}5000000{ENTER}";
   const std::string insert = "01I{ENTER}nuova{ENTER}conto{ENTER}1{ENTER}2{ENTER}3{ENTER}4{ENTER}5{ENTER}";
   const std::string exit = "{ESC}S";
 
   Session session;
   session.keys = test::scriptKeys(start + insert + exit);
-  Outcome outcome = soak::runSession(session, drive.path());
+  Outcome outcome = soak::runSession(session);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.commands, 1);
@@ -67,8 +65,8 @@ TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(book.records[static_cast<std::size_t>(book.lastRecord())][freeOperations], 5);
 
   // The disk fills while the copy is written: reported, and the file on disk is the old book.
-  session.fault = {soak::SaveFault::Call::Write, 1, ENOSPC};
-  outcome = soak::runSession(session, drive.path());
+  session.fault = {soak::SaveFault::Call::Write, 1, FileError::NoSpace};
+  outcome = soak::runSession(session);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(outcome.fatalReport);
@@ -79,7 +77,7 @@ TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
   // Ctrl+C in the middle of the dialogue: "*Break*", nothing saved.
   session.fault = {};
   session.keys = test::scriptKeys(start + "01I{ENTER}nuova{ENTER}co{CTRL+C}");
-  outcome = soak::runSession(session, drive.path());
+  outcome = soak::runSession(session);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(outcome.broke);

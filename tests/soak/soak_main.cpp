@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/files/posix_files.hpp"
 #include "machine/drive.hpp"
 #include "soak/checked_session.hpp"
 #include "support/test_support.hpp"
@@ -159,7 +160,8 @@ Session makeSession(std::uint64_t seed, int index, bool& twin, int twinEvery) {
   if (!twin) {
     if (keys.chance(50)) session.escAtPoll = 1 + keys.below(4000);
     if (keys.chance(12)) {
-      constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS, EDQUOT};
+      constexpr FileError kErrors[] = {FileError::NoSpace, FileError::Other, FileError::Denied,
+                                       FileError::ReadOnly, FileError::NoSpace};
       session.fault.call = static_cast<SaveFault::Call>(1 + keys.below(3));
       session.fault.nth = 1 + keys.below(3);
       session.fault.error = kErrors[keys.below(5)];
@@ -266,7 +268,8 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
 
   if (figures.twins % 5 == 1) {
     // Another run holds the drive: refused before anything is shown, the book untouched.
-    DriveC holder(drive);
+    PosixFiles files;
+    DriveC holder(drive.string(), files);
     if (holder.claim() != 0) return "the soak could not claim the twin's drive";
     const Run refused = runExecutable(options.executable, arguments, base);
     if (refused.status != 2)
@@ -353,7 +356,7 @@ void keepFailure(const Options& options, const Session& session, int index, cons
   std::ostringstream about;
   about << "fixture " << fixtureName(session.fixture) << "\nEsc at poll " << session.escAtPoll
         << "\nfault call " << static_cast<int>(session.fault.call) << " nth " << session.fault.nth
-        << " error " << session.fault.error << "\n"
+        << " error " << static_cast<int>(session.fault.error) << "\n"
         << failure << "\nreplay: tesorivo_soak --seed=" << options.seed << " --only=" << index << "\n";
   test::writeFile(dir / (name + ".txt"), about.str());
   std::fprintf(stderr, "soak: kept in %s/%s.keys and .txt\n", dir.c_str(), name.c_str());
@@ -409,8 +412,6 @@ int main(int argc, char** argv) {
     options.work = base / ("tesorivo-soak-" + std::to_string(::getpid()));
   }
   if (options.executable.empty()) options.twinEvery = 0;
-  const fs::path drive = options.work / ("process-" + std::to_string(::getpid()));
-  fs::create_directories(drive);
 
   const Clock::time_point start = Clock::now();
   Figures figures;
@@ -421,7 +422,7 @@ int main(int argc, char** argv) {
       break;
     bool twin = false;
     const Session session = makeSession(options.seed, index, twin, options.twinEvery);
-    Outcome outcome = runSession(session, drive);
+    Outcome outcome = runSession(session);
     std::string failure = outcome.failure;
     if (failure.empty() && twin) failure = runTwin(options, session, outcome, index, figures);
 
@@ -452,7 +453,6 @@ int main(int argc, char** argv) {
     }
   }
   std::error_code ec;
-  fs::remove_all(drive, ec);
   fs::remove_all(options.work / ("twin-" + std::to_string(::getpid())), ec);
   if (figures.failures == 0 || !options.keep.empty()) fs::remove_all(options.work, ec);
 

@@ -15,6 +15,9 @@
 #include <system_error>
 #include <thread>
 
+#include "hosts/files/posix_files.hpp"
+#include "machine/drive.hpp"
+
 extern char** environ;
 
 namespace tesorivo::test {
@@ -226,6 +229,34 @@ PngImage readPng(const fs::path& path) {
   image.ok = decodePng(bytes, image, rows);
   if (!image.ok) image.indices.clear();
   return image;
+}
+
+DriveHolder::DriveHolder(const fs::path& driveRoot) {
+  int ready[2];
+  if (::pipe(ready) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    PosixFiles files;
+    DriveC drive(driveRoot.string(), files);
+    const char claimed = drive.claim() == 0 ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char claimed = 0;
+  claimed_ = child > 0 && ::read(ready[0], &claimed, 1) == 1 && claimed == 'y';
+  ::close(ready[0]);
+  pid_ = child;
+}
+
+DriveHolder::~DriveHolder() { stop(); }
+
+void DriveHolder::stop() {
+  if (pid_ <= 0) return;
+  ::kill(static_cast<pid_t>(pid_), SIGKILL);
+  ::waitpid(static_cast<pid_t>(pid_), nullptr, 0);
+  pid_ = -1;
 }
 
 }  // namespace tesorivo::test

@@ -62,4 +62,23 @@ struct PngImage {
 };
 PngImage readPng(const std::filesystem::path& path);
 
+// Another run holding a drive: a child process that claims the drive folder and waits until the
+// object goes (or stop()), as a second Tesorivo on the same book would.
+class DriveHolder {
+ public:
+  explicit DriveHolder(const std::filesystem::path& driveRoot);
+  ~DriveHolder();
+  DriveHolder(const DriveHolder&) = delete;
+  DriveHolder& operator=(const DriveHolder&) = delete;
+
+  bool claimed() const { return claimed_; }
+  long pid() const { return pid_; }
+  // Kills the child: its claim goes with it.
+  void stop();
+
+ private:
+  long pid_ = -1;
+  bool claimed_ = false;
+};
+
 }  // namespace tesorivo::test

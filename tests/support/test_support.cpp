@@ -138,39 +138,11 @@ KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery) {
 }
 
 InProcess::InProcess(std::vector<KeyText> keys, Delivery delivery)
-    : drive("drive"),
-      device(keyScriptOf(std::move(keys), delivery)),
+    : device(keyScriptOf(std::move(keys), delivery)),
       machine(device),
-      driveC(drive.path()),
+      driveC(MemoryDrive::kRoot, drive.files),
       program(machine, driveC) {
   device.typeAhead(machine.keys());
-}
-
-DriveHolder::DriveHolder(const fs::path& driveRoot) {
-  int ready[2];
-  if (::pipe(ready) != 0) throw std::runtime_error("cannot make a pipe");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    DriveC drive(driveRoot);
-    const char claimed = drive.claim() == 0 ? 'y' : 'n';
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char claimed = 0;
-  claimed_ = child > 0 && ::read(ready[0], &claimed, 1) == 1 && claimed == 'y';
-  ::close(ready[0]);
-  pid_ = child;
-}
-
-DriveHolder::~DriveHolder() { stop(); }
-
-void DriveHolder::stop() {
-  if (pid_ <= 0) return;
-  ::kill(static_cast<pid_t>(pid_), SIGKILL);
-  ::waitpid(static_cast<pid_t>(pid_), nullptr, 0);
-  pid_ = -1;
 }
 
 std::string InProcess::row(int r) const { return screenRow(machine.screen(), r); }

@@ -17,6 +17,7 @@
 #include "machine/screen_memory.hpp"
 #include "machine/scripted_device.hpp"
 #include "screens/program.hpp"
+#include "support/memory_files.hpp"
 
 namespace tesorivo::test {
 
@@ -84,7 +85,23 @@ std::string toCp850(std::string_view utf8Text);
 enum class Delivery { atWaits, typeAhead };
 KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery = Delivery::atWaits);
 
-// One emulated PC with the whole program's state, its C: drive an empty temporary folder:
+// Drive C: in memory: the folder kRoot of its own host files, there and empty from the start.
+struct MemoryDrive {
+  static constexpr const char* kRoot = "/drive/C";
+  MemoryDrive() { files.putFolder(kRoot); }
+
+  // The host path of a file on the drive ("QUIRVAL/QUIRVAL.NLS").
+  static std::string path(std::string_view relative) {
+    return std::string(kRoot) + "/" + std::string(relative);
+  }
+  void write(std::string_view relative, std::string_view bytes) { files.putFile(path(relative), bytes); }
+  // The bytes of a file on the drive; empty when there is none.
+  std::string read(std::string_view relative) const { return files.contents(path(relative)).value_or(""); }
+
+  MemoryFiles files;
+};
+
+// One emulated PC with the whole program's state, its C: drive an empty folder in memory:
 //   test::InProcess pc(test::scriptKeys("1000{ENTER}"));
 //   pc.drive.write("QUIRVAL/QUIRVAL.NLS", bytes);
 //   EXPECT_THROW(runProgram(pc.program), HostStop);
@@ -92,7 +109,7 @@ KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery = Delivery::a
 struct InProcess {
   explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits);
 
-  TempDir drive;  // the host folder of C:
+  MemoryDrive drive;
   ScriptedDevice device;
   Machine machine;
   DriveC driveC;
@@ -102,25 +119,6 @@ struct InProcess {
   ScreenMemory& screen() { return machine.screen(); }
   std::string row(int r) const;      // screenRow of the machine's screen
   std::string colours(int r) const;  // screenColours of the machine's screen
-};
-
-// Another run holding a drive: a child process that claims the drive folder and waits until the
-// object goes (or stop()), as a second Tesorivo on the same book would.
-class DriveHolder {
- public:
-  explicit DriveHolder(const std::filesystem::path& driveRoot);
-  ~DriveHolder();
-  DriveHolder(const DriveHolder&) = delete;
-  DriveHolder& operator=(const DriveHolder&) = delete;
-
-  bool claimed() const { return claimed_; }
-  long pid() const { return pid_; }
-  // Kills the child: its claim goes with it.
-  void stop();
-
- private:
-  long pid_ = -1;
-  bool claimed_ = false;
 };
 
 // The characters of a screen row (1-based) as CP850 bytes, trailing spaces removed.

@@ -29,7 +29,7 @@ TEST(TestSupport, DriveFilesAreWrittenByteForByte) {
   test::InProcess pc;
   const std::string bytes = std::string("1\r\n\x85\0\xFF", 6);
   pc.drive.write("QUIRVAL/QUIRVAL.NLS", bytes);
-  EXPECT_EQ(test::readFile(pc.driveC.root() / "QUIRVAL" / "QUIRVAL.NLS"), bytes);
+  EXPECT_EQ(pc.drive.files.contents(pc.driveC.root() + "/QUIRVAL/QUIRVAL.NLS"), bytes);
   EXPECT_EQ(pc.driveC.resolve("C:\\QUIRVAL\\QUIRVAL.NLS").lookup, DriveC::Lookup::Found);
 }
 

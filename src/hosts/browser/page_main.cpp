@@ -1,10 +1,7 @@
 // The host on a web page: drive C: in the browser's storage, the program run on the page's canvas,
 // and the calls the page makes (keys, the account file's export and import, the screen's size).
 #include <emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +12,10 @@
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
 #include "hosts/browser/browser_device.hpp"
+#include "hosts/browser/browser_files.hpp"
 #include "hosts/sdl/window_fit.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
-#include "machine/write_all.hpp"
 #include "screens/program.hpp"
 #include "text/errors.hpp"
 
@@ -34,49 +31,9 @@ constexpr const char* kDriveRoot = "/tesorivo/C";
 // The sample book, embedded at build time.
 constexpr const char* kSampleBook = "/sample/QUIRVAL.NLS";
 
-// 0, else 1 for a full store and 2 for any other failure. (clang-format would take JavaScript's
-// arrows apart.)
-// clang-format off
-EM_ASYNC_JS(int, tesorivo_store_load, (const char* mount), {
-  const at = UTF8ToString(mount);
-  FS.mkdir(at);
-  FS.mount(IDBFS, {}, at);
-  return await new Promise(function(resolve) {
-    FS.syncfs(true, function(error) { resolve(error ? 2 : 0); });
-  });
-});
-EM_ASYNC_JS(int, tesorivo_store_save, (), {
-  return await new Promise(function(resolve) {
-    FS.syncfs(false, function(error) {
-      const cause = error && (error.name || (error.target && error.target.error && error.target.error.name));
-      resolve(!error ? 0 : cause === "QuotaExceededError" ? 1 : 2);
-    });
-  });
-});
-// clang-format on
-
-// A flushed folder is what makes a replaced file last on a disk: here it is what sends the drive to
-// the browser's storage, so a save has reached it when the program goes on.
-int syncToStore(int fd) {
-  if (::fsync(fd) != 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
-  switch (tesorivo_store_save()) {
-    case 0:
-      return 0;
-    case 1:
-      errno = ENOSPC;
-      return -1;
-    default:
-      errno = EIO;
-      return -1;
-  }
-}
-
-const FileCalls kStoreCalls{hostWrite, syncToStore, ::rename};
-
 DriveC& drive() {
-  static DriveC theDrive(kDriveRoot, kStoreCalls);
+  static BrowserFiles files;
+  static DriveC theDrive(kDriveRoot, files);
   return theDrive;
 }
 
@@ -104,7 +61,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   reply.clear();
   if (!stored) {
-    if (tesorivo_store_load(kStoreMount) != 0) reply = "store";
+    if (loadBrowserStore(kStoreMount) != 0) reply = "store";
     stored = true;
   }
   // Without the storage the seed fails at its sync too; the page says the storage is the cause.

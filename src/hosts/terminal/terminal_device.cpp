@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "hosts/devices.hpp"
+#include "hosts/files/write_all.hpp"
 #include "hosts/host_clock.hpp"
 #include "hosts/stop_signals.hpp"
 #include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/terminal_input.hpp"
-#include "machine/write_all.hpp"
 
 namespace tesorivo {
 

@@ -1,4 +1,4 @@
-#include "machine/write_all.hpp"
+#include "hosts/files/write_all.hpp"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-// Drive C:'s guarantees about the files it replaces: whose they are, who may replace them, what a
-// killed save leaves, and one run per drive.
-#include "machine/drive.hpp"
+// Drive C: on a real disk, through the POSIX host files: whose the files it replaces are, who may
+// replace them, what a killed save leaves, and one run per drive between processes.
+#include "hosts/files/posix_files.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.hpp"
+#include "machine/drive.hpp"
+#include "support/host_support.hpp"
 
 namespace tesorivo {
 namespace {
@@ -60,6 +61,7 @@ class DriveFiles : public ::testing::Test {
   fs::path file() const { return folder() / "QUIRVAL.NLS"; }
 
   test::TempDir dir_;
+  PosixFiles files_;
 };
 
 TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
@@ -68,7 +70,7 @@ TEST_F(DriveFiles, AFileThisProcessMayNotWriteIsNotReplaced) {
   const gid_t group = privileged ? kNobody : ::getegid();
   test::writeFile(file(), "old");
   ASSERT_EQ(::chown(file().c_str(), user, group), 0);
-  const DriveC drive(root());
+  const DriveC drive(root().string(), files_);
 
   // Read-only for its owner, however writable the folder is.
   ::chmod(file().c_str(), 0444);
@@ -100,7 +102,7 @@ TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
   test::writeFile(file(), "old");
   ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), 0);
   ::chmod(file().c_str(), 0640);
-  const DriveC drive(root());
+  const DriveC drive(root().string(), files_);
   ASSERT_EQ(drive.replaceFile(kFile, "new"), nullptr);
   struct stat info {};
   ASSERT_EQ(::stat(file().c_str(), &info), 0);
@@ -115,12 +117,13 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   // A save killed half-way: its copy stays, named after the file, the program and the process.
   const pid_t child = ::fork();
   if (child == 0) {
-    static const FileCalls killedMidWrite{[](int, const void*, std::size_t) -> long {
-                                            ::raise(SIGKILL);
-                                            return -1;
-                                          },
-                                          hostFileCalls().sync, hostFileCalls().rename};
-    const DriveC drive(root(), killedMidWrite);
+    struct KilledMidWrite final : PosixFiles {
+      FileError write(int, std::string_view) override {
+        ::raise(SIGKILL);
+        return FileError::Other;
+      }
+    } killedMidWrite;
+    const DriveC drive(root().string(), killedMidWrite);
     [[maybe_unused]] const char* error = drive.replaceFile(kFile, "new");
     _exit(0);
   }
@@ -139,11 +142,11 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
 
   std::string bytes;
   {
-    const DriveC unclaimed(root());
+    const DriveC unclaimed(root().string(), files_);
     ASSERT_EQ(unclaimed.readFile(kFile, bytes), nullptr);
     EXPECT_EQ(test::folderNames(folder()).size(), 5u);  // another run may be saving
   }
-  DriveC claimed(root());
+  DriveC claimed(root().string(), files_);
   ASSERT_EQ(claimed.claim(), 0);
   ASSERT_EQ(claimed.readFile(kFile, bytes), nullptr);
   EXPECT_EQ(bytes, "old");
@@ -156,11 +159,11 @@ TEST_F(DriveFiles, OneRunClaimsADriveAndAClaimDiesWithItsProcess) {
   test::DriveHolder holder(root());
   ASSERT_TRUE(holder.claimed());
   {
-    DriveC second(root());
+    DriveC second(root().string(), files_);
     EXPECT_EQ(second.claim(), holder.pid());
   }
   holder.stop();
-  DriveC after(root());
+  DriveC after(root().string(), files_);
   EXPECT_EQ(after.claim(), 0);
   EXPECT_EQ(after.claim(), 0);  // claiming again changes nothing
 }

@@ -1,0 +1,197 @@
+#include "hosts/files/posix_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "hosts/files/write_all.hpp"
+#include "machine/drive.hpp"
+
+namespace tesorivo {
+
+namespace {
+
+FileError lastError() { return fileErrorOf(errno); }
+
+EntryKind kindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::File;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  return EntryKind::Other;
+}
+
+}  // namespace
+
+FileError fileErrorOf(int errorNumber) {
+  switch (errorNumber) {
+    case 0:
+      return FileError::None;
+    case ENOENT:
+      return FileError::NoEntry;
+    case ENOTDIR:
+      return FileError::NotAFolder;
+    case EACCES:
+    case EPERM:
+      return FileError::Denied;
+    case EROFS:
+      return FileError::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+      return FileError::NoSpace;
+    case EEXIST:
+      return FileError::Exists;
+    case EINVAL:
+    case ENOTSUP:
+      return FileError::NotSupported;
+    case EISDIR:
+      return FileError::NotAFile;
+    default:
+      return FileError::Other;
+  }
+}
+
+EntryKind PosixFiles::entryAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? kindOfMode(info.st_mode) : EntryKind::Missing;
+}
+
+EntryKind PosixFiles::kindOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? kindOfMode(info.st_mode) : EntryKind::Missing;
+}
+
+bool PosixFiles::readLink(const std::string& path, std::string& target) {
+  char buffer[4096];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) return false;
+  target.assign(buffer, static_cast<std::size_t>(length));
+  return true;
+}
+
+FileError PosixFiles::listFolder(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return lastError();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return FileError::None;
+}
+
+FileError PosixFiles::readFile(const std::string& path, std::string& bytes) {
+  // Non-blocking, so that a pipe in the file's place cannot hold the program up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lastError();
+  bytes.clear();
+  FileError error = FileError::None;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = lastError();
+  } else if (!S_ISREG(info.st_mode)) {
+    error = FileError::NotAFile;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = lastError();
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return error;
+}
+
+FileError PosixFiles::mayWrite(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? FileError::None : lastError();
+}
+
+FileError PosixFiles::createFile(const std::string& path, const std::string& like, int& handle) {
+  handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (handle < 0) return lastError();
+  struct stat old {};
+  if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
+    // The owner and group where this process may give them, then the mode (a change of owner may
+    // clear set-id bits).
+    [[maybe_unused]] const int owned = ::fchown(handle, old.st_uid, old.st_gid);
+    ::fchmod(handle, old.st_mode & 07777);
+  }
+  return FileError::None;
+}
+
+FileError PosixFiles::write(int handle, std::string_view bytes) {
+  return fileErrorOf(writeAll(handle, bytes));
+}
+
+FileError PosixFiles::flush(int handle) { return ::fsync(handle) == 0 ? FileError::None : lastError(); }
+
+FileError PosixFiles::close(int handle) { return ::close(handle) == 0 ? FileError::None : lastError(); }
+
+FileError PosixFiles::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? FileError::None : lastError();
+}
+
+FileError PosixFiles::flushFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FileError::NotSupported;  // what cannot be opened cannot be flushed either
+  const FileError error = flush(fd);
+  ::close(fd);
+  return error;
+}
+
+FileError PosixFiles::remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? FileError::None : lastError();
+}
+
+Claim PosixFiles::claim(const std::string& path) {
+  Claim claim;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    claim.error = lastError();
+    return claim;
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_SETLK, &lock) == 0) {
+    claim.outcome = Claim::Outcome::Held;
+    claim.handle = fd;
+    claim.error = FileError::None;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+      const int done = writeAll(fd, pid);
+    return claim;
+  }
+  struct flock holder {};
+  holder.l_type = F_WRLCK;
+  holder.l_whence = SEEK_SET;
+  const bool known = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
+  ::close(fd);
+  claim.outcome = Claim::Outcome::HeldByOther;
+  claim.holder = known ? static_cast<long>(holder.l_pid) : -1;
+  claim.error = FileError::None;
+  return claim;
+}
+
+unsigned long PosixFiles::processId() { return static_cast<unsigned long>(::getpid()); }
+
+const char* readHostFile(const std::string& path, std::string& bytes) {
+  PosixFiles files;
+  const FileError error = files.readFile(path, bytes);
+  if (error == FileError::None) return nullptr;
+  // As on the drive, a missing folder is not a missing file.
+  const std::string parent = parentOf(path);
+  if (error == FileError::NoEntry && files.kindOf(parent.empty() ? "." : parent) != EntryKind::Folder) {
+    return "Path not found";
+  }
+  return error == FileError::NotAFile ? "Path/File access error" : loadErrorText(error);
+}
+
+}  // namespace tesorivo
