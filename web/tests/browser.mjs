@@ -16,7 +16,7 @@ export function findChromium() {
       // not this one
     }
   }
-  throw new Error("chromium is not on PATH: run scripts/web-setup with TESORIVO_SETUP_BROWSER=1");
+  throw new Error("chromium is not on PATH: scripts/test browser and scripts/bench-web install it");
 }
 
 // A browser with a fresh profile of its own; close() removes the profile.
