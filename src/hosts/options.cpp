@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "analysis/usage_profile.hpp"
 #include "text/number_reading.hpp"
@@ -42,80 +43,92 @@ const std::string_view kHostUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kValueOptions = {
+constexpr std::array<std::string_view, 8> kHostValueOptions = {
     "--display",      "--drive-c",    "--scale",          "--keys",
     "--snapshot-dir", "--screenshot", "--screenshot-dir", "--text-dump"};
+constexpr std::array<std::string_view, 7> kReportValueOptions = {
+    "--operations", "--balance", "--compare", "--format", "--map", "--drive-c", "--book"};
+
+bool contains(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// An argument that is an option itself, so never an option's value; "-5" can be a balance.
+bool looksLikeOption(std::string_view arg) { return arg.substr(0, 2) == "--" || arg == "-h" || arg == "-V"; }
+
+// The command line of a command: its flags (without a value) and options (each with its value, after
+// "=" or as the next argument), each handed to `take`, which gives the usage error or nothing. The
+// usage error of the first argument that cannot be taken, or nothing. `command` names the command in
+// the errors ("the program", "report"); `of` follows an unknown option's name.
+template <class Take>
+std::string readArguments(int argc, char** argv, std::span<const std::string_view> flags,
+                          std::span<const std::string_view> valued, std::string_view command,
+                          std::string_view of, Take&& take) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (contains(flags, arg)) {
+      if (std::string error = take(arg, std::string()); !error.empty()) return error;
+      continue;
+    }
+    if (arg.substr(0, 2) != "--") return std::string(command) + " takes no arguments: " + std::string(arg);
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (!contains(valued, name)) return "unknown option " + std::string(name) + std::string(of);
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = std::string(arg.substr(equals + 1));
+    } else if (i + 1 < argc && !looksLikeOption(argv[i + 1])) {
+      value = argv[++i];
+    }
+    if (value.empty()) return std::string(name) + " needs a value";
+    if (std::string error = take(name, std::move(value)); !error.empty()) return error;
+  }
+  return {};
+}
+
+constexpr std::array<std::string_view, 4> kHostFlags = {"--help", "-h", "--version", "-V"};
+constexpr std::array<std::string_view, 2> kReportFlags = {"--help", "-h"};
 
 }  // namespace
 
 void complain(const std::string& message) { std::fprintf(stderr, "tesorivo: %s\n", message.c_str()); }
 
-std::string optionValue(std::string_view arg, int argc, char** argv, int& i) {
-  const std::size_t equals = arg.find('=');
-  if (equals != std::string_view::npos) return std::string(arg.substr(equals + 1));
-  return i + 1 < argc ? std::string(argv[++i]) : std::string();
-}
-
 bool parseHostOptions(int argc, char** argv, HostOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version" || arg == "-V") {
-      options.version = true;
-      continue;
-    }
-    if (arg.substr(0, 2) != "--") {
-      complain("the program takes no arguments: " + std::string(arg));
-      return false;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    if (equals == std::string_view::npos &&
-        std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
-      complain("unknown option " + std::string(name));
-      return false;
-    }
-    const std::string value = optionValue(arg, argc, argv, i);
-    if (value.empty()) {
-      complain(std::string(name) + " needs a value");
-      return false;
-    }
-    if (name == "--display") {
-      if (value != "headless" && value != "window" && value != "terminal") {
-        complain("--display takes headless, window or terminal, not " + value);
-        return false;
-      }
-      options.display = value;
-    } else if (name == "--drive-c") {
-      options.driveC = fs::path(value);
-    } else if (name == "--scale") {
-      char* end = nullptr;
-      errno = 0;
-      const long scale = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || errno != 0 || scale < 1 || scale > 16) {
-        complain("--scale takes a whole number from 1 to 16, not " + value);
-        return false;
-      }
-      options.scale = static_cast<int>(scale);
-    } else if (name == "--keys") {
-      options.keys = fs::path(value);
-    } else if (name == "--snapshot-dir") {
-      options.snapshotDir = fs::path(value);
-    } else if (name == "--screenshot") {
-      options.screenshot = fs::path(value);
-    } else if (name == "--screenshot-dir") {
-      options.screenshotDir = fs::path(value);
-    } else if (name == "--text-dump") {
-      options.textDump = fs::path(value);
-    } else {
-      complain("unknown option " + std::string(name));
-      return false;
-    }
-  }
-  return true;
+  const std::string error =
+      readArguments(argc, argv, kHostFlags, kHostValueOptions, "the program", "",
+                    [&](std::string_view name, std::string value) {
+                      if (name == "--help" || name == "-h") {
+                        options.help = true;
+                      } else if (name == "--version" || name == "-V") {
+                        options.version = true;
+                      } else if (name == "--display") {
+                        if (value != "headless" && value != "window" && value != "terminal")
+                          return "--display takes headless, window or terminal, not " + value;
+                        options.display = value;
+                      } else if (name == "--drive-c") {
+                        options.driveC = fs::path(value);
+                      } else if (name == "--scale") {
+                        char* end = nullptr;
+                        errno = 0;
+                        const long scale = std::strtol(value.c_str(), &end, 10);
+                        if (*end != '\0' || errno != 0 || scale < 1 || scale > 16)
+                          return "--scale takes a whole number from 1 to 16, not " + value;
+                        options.scale = static_cast<int>(scale);
+                      } else if (name == "--keys") {
+                        options.keys = fs::path(value);
+                      } else if (name == "--snapshot-dir") {
+                        options.snapshotDir = fs::path(value);
+                      } else if (name == "--screenshot") {
+                        options.screenshot = fs::path(value);
+                      } else if (name == "--screenshot-dir") {
+                        options.screenshotDir = fs::path(value);
+                      } else {
+                        options.textDump = fs::path(value);
+                      }
+                      return std::string();
+                    });
+  if (!error.empty()) complain(error);
+  return error.empty();
 }
 
 const std::string_view kReportUsage =
@@ -242,11 +255,6 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
   return {};
 }
 
-bool usageError(const std::string& message) {
-  complain(message);
-  return false;
-}
-
 }  // namespace
 
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
@@ -257,50 +265,46 @@ std::string readReportRequest(std::string_view operations, std::string_view bala
 }
 
 bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg.substr(0, 2) != "--") return usageError("report takes no arguments: " + std::string(arg));
-    const std::size_t equals = arg.find('=');
-    const std::string name(arg.substr(0, equals));
-    if (name != "--operations" && name != "--balance" && name != "--compare" && name != "--format" &&
-        name != "--map" && name != "--drive-c" && name != "--book") {
-      return usageError("unknown option " + name + " of report");
-    }
-    const std::string value = optionValue(arg, argc, argv, i);
-    if (value.empty()) return usageError(name + " needs a value");
-    if (name == "--operations") {
-      options.operations = value;
-    } else if (name == "--balance") {
-      options.balance = value;
-    } else if (name == "--compare") {
-      options.compare = value;
-    } else if (name == "--format") {
-      if (value == "text") {
-        options.format = ReportFormat::Text;
-      } else if (value == "csv") {
-        options.format = ReportFormat::Csv;
-      } else if (value == "json") {
-        options.format = ReportFormat::Json;
-      } else {
-        return usageError("--format takes text, csv or json, not " + value);
-      }
-    } else if (name == "--map") {
-      options.map = fs::path(value);
-    } else if (name == "--drive-c") {
-      options.driveC = fs::path(value);
-    } else {
-      options.book = fs::path(value);
+  std::string error = readArguments(argc, argv, kReportFlags, kReportValueOptions, "report", " of report",
+                                    [&](std::string_view name, std::string value) {
+                                      if (name == "--help" || name == "-h") {
+                                        options.help = true;
+                                      } else if (name == "--operations") {
+                                        options.operations = value;
+                                      } else if (name == "--balance") {
+                                        options.balance = value;
+                                      } else if (name == "--compare") {
+                                        options.compare = value;
+                                      } else if (name == "--format") {
+                                        if (value == "text") {
+                                          options.format = ReportFormat::Text;
+                                        } else if (value == "csv") {
+                                          options.format = ReportFormat::Csv;
+                                        } else if (value == "json") {
+                                          options.format = ReportFormat::Json;
+                                        } else {
+                                          return "--format takes text, csv or json, not " + value;
+                                        }
+                                      } else if (name == "--map") {
+                                        options.map = fs::path(value);
+                                      } else if (name == "--drive-c") {
+                                        options.driveC = fs::path(value);
+                                      } else {
+                                        options.book = fs::path(value);
+                                      }
+                                      return std::string();
+                                    });
+  if (error.empty() && !options.help) {
+    if (!options.operations) {
+      error = "report needs --operations=N";
+    } else if (!options.balance) {
+      error = "report needs --balance=L";
+    } else if (options.driveC && options.book) {
+      error = "report reads either --drive-c or --book, not both";
     }
   }
-  if (options.help) return true;
-  if (!options.operations) return usageError("report needs --operations=N");
-  if (!options.balance) return usageError("report needs --balance=L");
-  if (options.driveC && options.book) return usageError("report reads either --drive-c or --book, not both");
-  return true;
+  if (!error.empty()) complain(error);
+  return error.empty();
 }
 
 }  // namespace tesorivo

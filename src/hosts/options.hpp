@@ -31,10 +31,6 @@ extern const std::string_view kHostUsage;
 // not know or a value it cannot take.
 bool parseHostOptions(int argc, char** argv, HostOptions& options);
 
-// The value of argv[i], given as --name=value or as --name value (then i moves past the value);
-// empty when there is none.
-std::string optionValue(std::string_view arg, int argc, char** argv, int& i);
-
 extern const std::string_view kReportUsage;
 // The lines the host's own help gives the report command.
 extern const std::string_view kReportMention;

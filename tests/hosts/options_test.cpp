@@ -8,15 +8,23 @@
 namespace tesorivo {
 namespace {
 
-bool parse(std::vector<std::string> args, HostOptions& options) {
-  args.insert(args.begin(), "tesorivo");
+// Parses the arguments with one of the parsers; what it said on standard error goes to `said`.
+template <class Options>
+bool parseWith(bool (*parser)(int, char**, Options&), const char* command, std::vector<std::string> args,
+               Options& options, std::string* said = nullptr) {
+  args.insert(args.begin(), command);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   testing::internal::CaptureStderr();
-  const bool ok = parseHostOptions(static_cast<int>(args.size()), argv.data(), options);
-  testing::internal::GetCapturedStderr();
+  const bool ok = parser(static_cast<int>(args.size()), argv.data(), options);
+  const std::string error = testing::internal::GetCapturedStderr();
+  if (said != nullptr) *said = error;
   return ok;
+}
+
+bool parse(std::vector<std::string> args, HostOptions& options, std::string* said = nullptr) {
+  return parseWith(parseHostOptions, "tesorivo", std::move(args), options, said);
 }
 
 TEST(HostOptions, EveryValueComesAfterAnEqualsSignOrAsTheNextArgument) {
@@ -38,11 +46,52 @@ TEST(HostOptions, EveryValueComesAfterAnEqualsSignOrAsTheNextArgument) {
     EXPECT_EQ(options.screenshot, std::filesystem::path("a.png"));
     EXPECT_EQ(options.textDump, std::filesystem::path("t"));
   }
-  // The next argument is the value even when it looks like an option.
+  // A value that looks like an option is given after "=".
   HostOptions odd;
-  ASSERT_TRUE(parse({"--drive-c", "--help"}, odd));
+  ASSERT_TRUE(parse({"--drive-c=--help"}, odd));
   EXPECT_EQ(odd.driveC, std::filesystem::path("--help"));
   EXPECT_FALSE(odd.help);
+}
+
+// An option whose value is missing says so, naming it, whether the line ends there or goes on with
+// another option; the option after it is never taken for its value.
+TEST(CommandLines, AnOptionWithoutItsValueIsNamed) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } host[] = {
+      {{"--drive-c", "--help"}, "tesorivo: --drive-c needs a value\n"},
+      {{"--keys", "-h"}, "tesorivo: --keys needs a value\n"},
+      {{"--display=headless", "--keys"}, "tesorivo: --keys needs a value\n"},
+      {{"--scale", "--display=window"}, "tesorivo: --scale needs a value\n"},
+  };
+  for (const auto& c : host) {
+    HostOptions options;
+    std::string said;
+    EXPECT_FALSE(parse(c.args, options, &said)) << c.args.front();
+    EXPECT_EQ(said, c.error);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } report[] = {
+      {{"--operations", "--balance=5"}, "tesorivo: --operations needs a value\n"},
+      {{"--balance=5", "--operations"}, "tesorivo: --operations needs a value\n"},
+      {{"--operations=150", "--balance", "--compare=3"}, "tesorivo: --balance needs a value\n"},
+      {{"--operations=150", "--balance", "-h"}, "tesorivo: --balance needs a value\n"},
+      {{"--operations=150", "--map", "--balance=1"}, "tesorivo: --map needs a value\n"},
+  };
+  for (const auto& c : report) {
+    ReportOptions options;
+    std::string said;
+    EXPECT_FALSE(parseWith(parseReportOptions, "report", c.args, options, &said)) << c.args.front();
+    EXPECT_EQ(said, c.error);
+  }
+  // A negative number is a value, not an option.
+  ReportOptions negative;
+  ASSERT_TRUE(
+      parseWith(parseReportOptions, "report", {"--operations", "150", "--balance", "-5000"}, negative));
+  EXPECT_EQ(negative.balance, "-5000");
 }
 
 TEST(HostOptions, ShortHelpAndVersion) {
