@@ -239,39 +239,49 @@ const char* DriveC::readFile(std::string_view dosPath, std::string& bytes) const
   return error == FileError::None ? nullptr : loadErrorText(error);
 }
 
-const char* DriveC::replaceFile(std::string_view dosPath, std::string_view bytes) const {
-  const Resolved resolved = resolve(dosPath);
-  if (resolved.lookup == Lookup::PathMissing) return "Path not found";
-  HostFiles& files = *files_;
-  const std::string target =
-      resolved.lookup == Lookup::Found ? followLinks(files, resolved.hostPath) : resolved.hostPath;
-  if (target.empty()) return "Path/File access error";
-
+FileError replaceHostFile(HostFiles& files, const std::string& path, std::string_view bytes) {
+  const std::string target = followLinks(files, path);
+  if (target.empty()) return FileError::Other;
   const EntryKind old = files.kindOf(target);
   const bool hadOld = old != EntryKind::Missing;
-  if (hadOld && old != EntryKind::File) return "Path/File access error";
+  if (hadOld && old != EntryKind::File) return FileError::NotAFile;
   // The copy is renamed over the file, which only needs the folder to be writable: the file must be
   // one this process may write, as writing it in place would need.
   if (hadOld) {
-    if (const FileError error = files.mayWrite(target); error != FileError::None) return saveErrorText(error);
+    if (const FileError error = files.mayWrite(target); error != FileError::None) return error;
   }
 
   TemporaryFile temporary(files);
-  if (const FileError error = temporary.create(target, hadOld ? target : std::string());
-      error != FileError::None) {
-    return saveErrorText(error);
-  }
-  FileError error = files.write(temporary.handle(), bytes);
+  FileError error = temporary.create(target, hadOld ? target : std::string());
+  if (error == FileError::None) error = files.write(temporary.handle(), bytes);
   if (error == FileError::None) error = files.flush(temporary.handle());
   if (error == FileError::None) error = temporary.close();
   if (error == FileError::None) error = files.rename(temporary.path(), target);
-  if (error != FileError::None) return saveErrorText(error);
+  if (error != FileError::None) return error;
   temporary.keep();
 
   // The rename itself reaches the disk only with its folder.
   error = files.flushFolder(folderOf(target));
-  if (error != FileError::None && error != FileError::NotSupported) return saveErrorText(error);
-  return nullptr;
+  return error == FileError::NotSupported ? FileError::None : error;
+}
+
+FileError createHostFile(HostFiles& files, const std::string& path, std::string_view bytes) {
+  int handle = -1;
+  if (const FileError error = files.createFile(path, std::string(), handle); error != FileError::None)
+    return error;
+  FileError error = files.write(handle, bytes);
+  if (error == FileError::None) error = files.flush(handle);
+  const FileError closed = files.close(handle);
+  if (error == FileError::None) error = closed;
+  if (error != FileError::None) files.remove(path);
+  return error;
+}
+
+const char* DriveC::replaceFile(std::string_view dosPath, std::string_view bytes) const {
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.lookup == Lookup::PathMissing) return "Path not found";
+  const FileError error = replaceHostFile(*files_, resolved.hostPath, bytes);
+  return error == FileError::None ? nullptr : saveErrorText(error);
 }
 
 void DriveC::removeStaleCopies(const std::string& file) const {

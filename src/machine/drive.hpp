@@ -10,6 +10,16 @@ namespace tesorivo {
 const char* loadErrorText(FileError error);
 const char* saveErrorText(FileError error);
 
+// Puts bytes in place of the host file at path, or creates it: a new copy is written beside the file
+// (beside the one a symbolic link leads to, and the link stays), flushed, renamed over it and the
+// rename flushed with the folder, so a failure at any point leaves whatever was at the path as it
+// was. Anything but a regular file there is refused untouched (NotAFile), as is a file this process
+// may not write.
+FileError replaceHostFile(HostFiles& files, const std::string& path, std::string_view bytes);
+// Writes bytes as a new file at path, which must be free: Exists when the name is taken, and
+// nothing there is touched. A failed write removes the file it began.
+FileError createHostFile(HostFiles& files, const std::string& path, std::string_view bytes);
+
 // Drive C: of the emulated PC is a folder of the host, and every file of the program is read and
 // written here, through the host's files. DOS names are looked up with their exact case first, else
 // the first case-insensitive match in byte order; a file a save creates gets the name as the
