@@ -13,6 +13,7 @@
 #include "hosts/screenshots.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
 #include "hosts/sdl/window_fit.hpp"
+#include "hosts/sdl/x11_errors.hpp"
 #include "hosts/stop_signals.hpp"
 
 namespace tesorivo {
@@ -64,6 +65,7 @@ WindowDevice::~WindowDevice() {
 }
 
 bool WindowDevice::startVideo(std::string& whyNot) {
+  ignoreEventsSentToGoneWindows();
   // A driver asked for by name is taken as it is, with whatever it prints.
   if (!environment("SDL_VIDEODRIVER").empty()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
