@@ -1,9 +1,6 @@
 #include "hosts/sdl/window_device.hpp"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -26,19 +23,6 @@ constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while th
 constexpr std::uint64_t kNoteMillis = 5000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
 
-extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Where there is no sound card ALSA writes its complaints to standard error itself, a few lines at
-// the first beep; SDL's own failure says all there is to say. The library SDL will open is the one
-// opened here, so its error handler is ours.
-void silenceAlsa() {
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-  if (alsa == nullptr) return;
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler != nullptr) setHandler(quietAlsaError);
-}
-
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -58,7 +42,7 @@ bool takesOurPixels(const SDL_Surface* surface) {
 }  // namespace
 
 WindowDevice::~WindowDevice() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  speaker_.close();
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
@@ -234,11 +218,7 @@ void WindowDevice::drain() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   if (stop_signals::requested()) throw HostStop{4};
-  // A running device keeps SDL's audio thread busy feeding silence: let it rest between beeps.
-  if (audioRunning_ && millis() >= beepEndMillis_ && SDL_GetQueuedAudioSize(audio_) == 0) {
-    SDL_PauseAudioDevice(audio_, 1);
-    audioRunning_ = false;
-  }
+  speaker_.restWhenDone();
   if (!note_.empty() && millis() >= noteUntilMillis_) {
     note_.clear();
     noteChanged_ = true;
@@ -406,46 +386,7 @@ void WindowDevice::takeScreenshot() {
   }
 }
 
-void WindowDevice::openAudio() {
-  audioTried_ = true;
-  silenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{};
-  want.freq = 48000;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  SDL_AudioSpec have{};
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_ == 0) return;
-  // The PC speaker's beep: a square wave of about 800 Hz for a fifth of a second, with the edges of
-  // the burst softened so it does not click.
-  const int rate = have.freq > 0 ? have.freq : want.freq;
-  const int count = rate / 5;
-  const int fade = rate / 500;
-  beep_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const bool high = static_cast<long long>(i) * 800 * 2 / rate % 2 == 0;
-    const double envelope =
-        std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
-    beep_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((high ? 6000.0 : -6000.0) * envelope);
-  }
-}
-
-void WindowDevice::bell() {
-  if (!audioTried_) openAudio();
-  if (audio_ == 0) return;
-  const auto bytes = static_cast<Uint32>(beep_.size() * sizeof(std::int16_t));
-  // A beep asked for while one sounds lengthens it by at most one more, as the speaker would.
-  if (SDL_GetQueuedAudioSize(audio_) > bytes / 2) return;
-  SDL_QueueAudio(audio_, beep_.data(), bytes);
-  if (!audioRunning_) {
-    SDL_PauseAudioDevice(audio_, 0);
-    audioRunning_ = true;
-  }
-  // Paused again only well after the device has played the last of it.
-  beepEndMillis_ = millis() + 500;
-}
+void WindowDevice::bell() { speaker_.beep(); }
 
 std::unique_ptr<Device> makeWindowDevice(const WindowOptions& options, std::string& whyNot) {
   auto backend = std::make_unique<WindowDevice>();
