@@ -5,8 +5,8 @@ set(TESORIVO_WEB_DIR "${TESORIVO_ROOT}/build/web" CACHE PATH "Where the page's s
 set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
-    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/shown_frame.cpp"
-    "${TESORIVO_ROOT}/src/hosts/sdl/window_fit.cpp")
+    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
+    "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 set(_page_link_options
     -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "book/account_file.hpp"
 #include "console/errors.hpp"
 #include "hosts/browser/browser_device.hpp"
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/display/frame_fit.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
 #include "machine/write_all.hpp"
@@ -196,18 +197,21 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
   return reply.c_str();
 }
 
-// Where the frame goes in the page's screen area, as the window places it: x, y, width, height and
-// whether the last scale is smooth (fit mode), in out[0..4].
+// Where the frame goes in the page's screen area, as the window places it: x, y, width, height,
+// whether it is fit mode (the last scale smooth) and the whole pre-scale across and down, in
+// out[0..6]. The pre-scale sizes the page's view canvas, kept within kViewSidePixels a side:
+// browsers refuse a canvas beyond some size.
 EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int pixelScreen, int width,
                                        int height, int* out) {
-  const FrameFit fit = fitFrame({frameWidth, frameHeight}, pixelScreen != 0, {width, height}, 1 << 14);
+  constexpr int kViewSidePixels = 1 << 14;
+  const FrameFit fit = fitFrame({frameWidth, frameHeight}, pixelScreen != 0, {width, height});
   out[0] = fit.target.x;
   out[1] = fit.target.y;
   out[2] = fit.target.width;
   out[3] = fit.target.height;
   out[4] = fit.fitMode ? 1 : 0;
-  out[5] = fit.preScaleX;
-  out[6] = fit.preScaleY;
+  out[5] = frameWidth > 0 ? std::min(fit.preScaleX, std::max(1, kViewSidePixels / frameWidth)) : 1;
+  out[6] = frameHeight > 0 ? std::min(fit.preScaleY, std::max(1, kViewSidePixels / frameHeight)) : 1;
 }
 
 }  // extern "C"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/shown_frame.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 
 namespace tesorivo {
 
@@ -134,8 +134,7 @@ bool FrameScaler::configure(PixelSize frame, bool pixelScreen, PixelSize output)
   frame_ = frame;
   pixelScreen_ = pixelScreen;
   output_ = output;
-  // The pre-scale is only arithmetic here: no texture limits it.
-  fit_ = fitFrame(frame, pixelScreen, output, 1 << 30);
+  fit_ = fitFrame(frame, pixelScreen, output);
   makeTaps(columns_, fit_.target.width, frame.width, fit_.fitMode, fit_.preScaleX);
   makeTaps(rows_, fit_.target.height, frame.height, fit_.fitMode, fit_.preScaleY);
   return true;

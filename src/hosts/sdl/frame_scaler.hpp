@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/display/frame_fit.hpp"
 #include "machine/frame.hpp"
 
 namespace tesorivo {

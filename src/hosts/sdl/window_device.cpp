@@ -9,7 +9,7 @@
 #include "hosts/options.hpp"
 #include "hosts/screenshots.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/sdl/window_size.hpp"
 #include "hosts/sdl/x11_errors.hpp"
 #include "hosts/stop_signals.hpp"
 

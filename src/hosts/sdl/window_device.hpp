@@ -8,9 +8,9 @@
 #include <string>
 
 #include "hosts/devices.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 #include "hosts/sdl/frame_scaler.hpp"
 #include "hosts/sdl/window_overlay.hpp"
-#include "hosts/shown_frame.hpp"
 #include "hosts/sound/pc_speaker.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"

@@ -1,4 +1,4 @@
-#include "hosts/shown_frame.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 
 #include <algorithm>
 #include <cstddef>
