@@ -18,8 +18,8 @@ namespace tesorivo {
 namespace {
 
 constexpr const char* kTitle = "Tesorivo";
-constexpr std::uint64_t kWaitPresentGap = 16;      // at most about 60 frames a second
-constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while the program works
+constexpr std::uint64_t kWaitPresentGapMillis = 16;      // at most about 60 frames a second
+constexpr std::uint64_t kProgressPresentGapMillis = 30;  // at least about 30 while the program works
 constexpr std::uint64_t kNoteMillis = 5000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
 
@@ -135,8 +135,8 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
 
 Ticks WindowDevice::now() { return ticksAtMillis(millis()); }
 
-bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at) {
-  return !pixelsValid_ || exposed_ || noteChanged_ || clock_.wanted(screen, hints, at) != shown_;
+bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t atMillis) {
+  return !pixelsValid_ || exposed_ || noteChanged_ || clock_.wanted(screen, hints, atMillis) != shown_;
 }
 
 void WindowDevice::handle(const SDL_Event& event) {
@@ -226,19 +226,23 @@ void WindowDevice::drain() {
   }
 }
 
-int WindowDevice::waitTimeout(std::int64_t untilMillis) {
-  const std::uint64_t at = millis();
-  std::int64_t timeout = kSignalWakeMillis;
-  auto consider = [&](std::int64_t when) { timeout = std::min(timeout, std::max<std::int64_t>(0, when)); };
-  if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(at));
-  if (!note_.empty()) consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, at)));
-  if (screen_ == nullptr) return static_cast<int>(timeout);
-  clock_.wanted(*screen_, hints_, at);
-  if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(at) - at));
-  if (stale(*screen_, hints_, at)) {
-    consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGap) - static_cast<std::int64_t>(at));
+int WindowDevice::waitTimeoutMillis(std::int64_t untilMillis) {
+  const std::uint64_t atMillis = millis();
+  std::int64_t timeoutMillis = kSignalWakeMillis;
+  auto consider = [&](std::int64_t inMillis) {
+    timeoutMillis = std::min(timeoutMillis, std::max<std::int64_t>(0, inMillis));
+  };
+  if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(atMillis));
+  if (!note_.empty())
+    consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, atMillis)));
+  if (screen_ == nullptr) return static_cast<int>(timeoutMillis);
+  clock_.wanted(*screen_, hints_, atMillis);
+  if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(atMillis) - atMillis));
+  if (stale(*screen_, hints_, atMillis)) {
+    consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGapMillis) -
+             static_cast<std::int64_t>(atMillis));
   }
-  return static_cast<int>(timeout);
+  return static_cast<int>(timeoutMillis);
 }
 
 void WindowDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
@@ -246,7 +250,7 @@ void WindowDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
     const std::int64_t untilMillis =
         deadline == kNoDeadline ? std::int64_t{-1} : static_cast<std::int64_t>(millisForTicks(deadline));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitTimeout(untilMillis)) != 0) handle(event);
+    if (SDL_WaitEventTimeout(&event, waitTimeoutMillis(untilMillis)) != 0) handle(event);
   }
   drain();
   while (!pending_.empty()) keys.push(pending_.take());
@@ -259,14 +263,14 @@ void WindowDevice::present(const ScreenMemory& screen, const DisplayHints& hints
     presentIfDue(screen, hints);
     return;
   }
-  const std::uint64_t at = millis();
-  if (at - lastPresentMillis_ < kProgressPresentGap) return;
+  const std::uint64_t atMillis = millis();
+  if (atMillis - lastPresentMillis_ < kProgressPresentGapMillis) return;
   drain();
-  if (stale(screen, hints, at)) {
+  if (stale(screen, hints, atMillis)) {
     draw(screen, hints);
   } else {
     // Nothing new: look again after another gap, not at every call.
-    lastPresentMillis_ = at;
+    lastPresentMillis_ = atMillis;
   }
 }
 
@@ -276,21 +280,21 @@ void WindowDevice::finish(const ScreenMemory& screen) {
 }
 
 void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& hints) {
-  const std::uint64_t at = millis();
-  if (!stale(screen, hints, at)) return;
-  if (at - lastPresentMillis_ < kWaitPresentGap && lastPresentMillis_ != 0) return;
+  const std::uint64_t atMillis = millis();
+  if (!stale(screen, hints, atMillis)) return;
+  if (atMillis - lastPresentMillis_ < kWaitPresentGapMillis && lastPresentMillis_ != 0) return;
   draw(screen, hints);
 }
 
 void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
-  const std::uint64_t at = millis();
+  const std::uint64_t atMillis = millis();
   // Counted even when it fails below, so a failing window is retried at the frame rate, not in a spin.
-  lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
+  lastPresentMillis_ = std::max<std::uint64_t>(atMillis, 1);
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const PixelSize output{surface->w, surface->h};
 
-  const ShownFrame state = clock_.wanted(screen, hints, at);
+  const ShownFrame state = clock_.wanted(screen, hints, atMillis);
   renderFrame(screen, frame_, state.blinkHidden);
   markCursor(frame_, screen, state);
   const bool layoutChanged = scaler_.configure({frame_.width, frame_.height}, screen.isGraphics(), output);
@@ -306,13 +310,13 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   SDL_Surface* target = direct ? surface : staging_;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
+  const int pitchPixels = target->pitch / 4;
 
   std::array<PixelRect, kMaxChangedAreas + 2> painted{};
   int count = 0;
   auto paint = [&](PixelRect area) {
     if (area.width <= 0 || area.height <= 0) return;
-    scaler_.paint(frame_, colours_, pixels, pitch, area);
+    scaler_.paint(frame_, colours_, pixels, pitchPixels, area);
     painted[static_cast<std::size_t>(count++)] = area;
   };
   const OverlayLayout note = note_.empty() ? OverlayLayout{} : layoutOverlay(note_, output);
@@ -329,7 +333,7 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   for (int i = 0; i < count && !noteCovered; ++i)
     noteCovered = overlaps(painted[static_cast<std::size_t>(i)], note.box);
   if (note.box.width > 0 && noteCovered) {
-    drawOverlay(note, pixels, pitch);
+    drawOverlay(note, pixels, pitchPixels);
     painted[static_cast<std::size_t>(count++)] = note.box;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

@@ -39,12 +39,12 @@ class WindowDevice final : public Device {
  private:
   bool startVideo(std::string& whyNot);
   std::uint64_t millis() const { return SDL_GetTicks64() - startMillis_; }
-  bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
+  bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t atMillis);
   void handle(const SDL_Event& event);
   void drain();
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
-  int waitTimeout(std::int64_t untilMillis);
+  int waitTimeoutMillis(std::int64_t untilMillis);
   void paste(bool primaryFirst);
   void takeScreenshot();
   void say(const std::string& utf8Line);
