@@ -138,9 +138,11 @@ start_up_keys
   fail "the window does not show the headless frame (see $work/window.png)"
 
 shot_count() { ls "$work/shots"/tesorivo-*.png 2>/dev/null | wc -l; }
+# A function, so that every try counts again.
+shots_are() { [ "$(shot_count)" = "$1" ]; }
 "$frame" grab "$window_id" "$work/before-note.png"
 xdotool key F12
-wait_until 10 test "$(shot_count)" = 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
+wait_until 10 shots_are 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
 saved=$(ls "$work/shots"/tesorivo-*.png)
 cmp -s "$saved" "$work/expected.png" || fail "F12's PNG differs from the headless one"
 grep -qxF "tesorivo: saved the screen as $saved" "$work/one/program.log" ||
@@ -154,7 +156,7 @@ wait_until 4 note_shows || fail "nothing shows over the frame after F12"
   fail "the frame did not come back after the note (see $work/window.png)"
 
 xdotool key Print
-wait_until 10 test "$(shot_count)" = 2 || fail "PrtSc saved no PNG"
+wait_until 10 shots_are 2 || fail "PrtSc saved no PNG"
 for png in "$work/shots"/tesorivo-*.png; do
   cmp -s "$png" "$work/expected.png" || fail "$png differs from the headless one"
 done
