@@ -7,8 +7,8 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/browser/browser_files.cpp" "${TESORIVO_ROOT}/src/hosts/files/posix_files.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
-    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/shown_frame.cpp"
-    "${TESORIVO_ROOT}/src/hosts/sdl/window_fit.cpp")
+    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
+    "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 set(_page_link_options
     -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js

@@ -43,6 +43,9 @@ std::optional<fs::path> defaultScreenshotFolder(const char* home,
 }
 
 std::optional<std::string> askXdgPicturesFolder() {
+  // A helper that hangs must not hold the window for long; a path is far shorter than the cap.
+  constexpr int kAnswerWaitMillis = 2000;
+  constexpr std::size_t kMaxAnswerBytes = 4096;
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
@@ -65,7 +68,7 @@ std::optional<std::string> askXdgPicturesFolder() {
   bool late = false;
   for (;;) {
     pollfd fd{out[0], POLLIN, 0};
-    const int ready = ::poll(&fd, 1, 2000);
+    const int ready = ::poll(&fd, 1, kAnswerWaitMillis);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
       late = true;
@@ -75,7 +78,7 @@ std::optional<std::string> askXdgPicturesFolder() {
     const ssize_t n = ::read(out[0], bytes, sizeof bytes);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (answer.size() < 4096) answer.append(bytes, static_cast<std::size_t>(n));
+    if (answer.size() < kMaxAnswerBytes) answer.append(bytes, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
   if (late) ::kill(child, SIGKILL);

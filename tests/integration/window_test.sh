@@ -50,6 +50,34 @@ wait_until() {
 
 # Whether F12 has saved a picture into the folder.
 has_shot() { ls "$1"/tesorivo-*.png >/dev/null 2>&1; }
+# Presses F12 until a picture is saved in the folder: the program takes F12 once it has a screen.
+save_shot() {  # folder
+  local tries=10
+  until xdotool key F12 && wait_until 2 has_shot "$1"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+  done
+}
+# Presses F12 until a picture it saves in the folder equals the PNG: the keys typed before may not
+# have reached the screen yet. The pictures of earlier screens are removed; a failure keeps the last.
+shot_shows() {  # folder expected.png
+  local tries=20 shot
+  while [ "$tries" -gt 0 ]; do
+    rm -f "$1"/tesorivo-*.png
+    save_shot "$1" || return 1
+    for shot in "$1"/tesorivo-*.png; do cmp -s "$shot" "$2" && return 0; done
+    tries=$((tries - 1))
+    sleep 0.5
+  done
+  return 1
+}
+# Sets the selection (clipboard or primary) to the text and waits until it reads back: xclip takes
+# the selection from the background process it leaves, after it has returned.
+selection_is() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = "$2" ]; }
+set_selection() {  # selection text
+  printf '%s' "$2" | xclip -selection "$1" 2>/dev/null
+  wait_until 10 selection_is "$1" "$2" || fail "xclip did not take the $1 selection"
+}
 
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
@@ -110,9 +138,11 @@ start_up_keys
   fail "the window does not show the headless frame (see $work/window.png)"
 
 shot_count() { ls "$work/shots"/tesorivo-*.png 2>/dev/null | wc -l; }
+# A function, so that every try counts again.
+shots_are() { [ "$(shot_count)" = "$1" ]; }
 "$frame" grab "$window_id" "$work/before-note.png"
 xdotool key F12
-wait_until 10 test "$(shot_count)" = 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
+wait_until 10 shots_are 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
 saved=$(ls "$work/shots"/tesorivo-*.png)
 cmp -s "$saved" "$work/expected.png" || fail "F12's PNG differs from the headless one"
 grep -qxF "tesorivo: saved the screen as $saved" "$work/one/program.log" ||
@@ -120,13 +150,13 @@ grep -qxF "tesorivo: saved the screen as $saved" "$work/one/program.log" ||
 title_names_it() { xdotool getwindowname "$window_id" | grep -qF "$saved"; }
 wait_until 5 title_names_it || fail "the title does not name $saved: $(xdotool getwindowname "$window_id")"
 # The path shows over the frame too (in full screen there is no title), then goes.
-"$frame" grab "$window_id" "$work/noted.png"
-cmp -s "$work/noted.png" "$work/before-note.png" && fail "nothing shows over the frame after F12"
+note_shows() { "$frame" grab "$window_id" "$work/noted.png" && ! cmp -s "$work/noted.png" "$work/before-note.png"; }
+wait_until 4 note_shows || fail "nothing shows over the frame after F12"
 "$frame" expect "$window_id" "$work/expected.png" 10 "$work/window.png" ||
   fail "the frame did not come back after the note (see $work/window.png)"
 
 xdotool key Print
-wait_until 10 test "$(shot_count)" = 2 || fail "PrtSc saved no PNG"
+wait_until 10 shots_are 2 || fail "PrtSc saved no PNG"
 for png in "$work/shots"/tesorivo-*.png; do
   cmp -s "$png" "$work/expected.png" || fail "$png differs from the headless one"
 done
@@ -158,10 +188,7 @@ done
 book="$work/two/C/QUIRVAL/QUIRVAL.NLS"
 saved_name() { grep -qF "$(printf 'CITT\205 PI\227\r')" "$book"; }
 wait_until 20 saved_name || fail "the bank name did not reach the file as CITT(133) PI(151): $(od -c "$book" | head -20)"
-sleep 0.3
-xdotool key Escape
-sleep 0.3
-xdotool key s
+xdotool key Escape s
 wait_for_program
 [ "$status" = 0 ] || fail "the exit question's S ended the run with $status: $(cat "$work/two/program.log")"
 saved_name || fail "the bank name is gone from the file after the exit"
@@ -180,9 +207,7 @@ grep -qF -- "--scale=3 is larger than the display's usable area (1280x1024): the
   "$work/three/program.log" || fail "no note on the cut scale: $(cat "$work/three/program.log")"
 geometry=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window opened at $geometry, not 1280x960"
-sleep 1
-xdotool key F12
-wait_until 10 has_shot "$work/three/Immagini/tesorivo" || fail "F12 saved nothing in the pictures folder: $(cat "$work/three/program.log")"
+save_shot "$work/three/Immagini/tesorivo" || fail "F12 saved nothing in the pictures folder: $(cat "$work/three/program.log")"
 kill -TERM "$program_pid"
 wait_for_program
 [ "$status" = 4 ] || fail "SIGTERM ended the windowed run with $status, not 4"
@@ -198,21 +223,15 @@ status=0
 [ "$status" = 3 ] || fail "the headless run for the paste ended with $status: $(cat "$work/four/headless.log")"
 start_window "$work/four" "$work/four/C" --display=window --scale=1 --screenshot-dir="$work/four/shots"
 xdotool key --delay 30 x
-sleep 0.5
-printf '10\n99' | xclip -selection clipboard 2>/dev/null
+set_selection clipboard $'10\n99'
 xdotool key shift+Insert
-sleep 0.5
 # The prompt holds 10 and still waits: the paste pressed no Enter.
-xdotool key F12
-wait_until 10 has_shot "$work/four/shots" || fail "F12 saved no PNG after the paste"
-cmp -s "$(ls "$work/four/shots"/tesorivo-*.png)" "$work/four/snaps/prompt.png" ||
+shot_shows "$work/four/shots" "$work/four/snaps/prompt.png" ||
   fail "after Shift+Insert the prompt is not the headless one of x10"
 xdotool type --delay 30 0
 xdotool key Return
-sleep 0.3
-printf '5000000\nxyz' | xclip -selection primary 2>/dev/null
+set_selection primary $'5000000\nxyz'
 xdotool mousemove --window "$window_id" 300 200 click 2
-sleep 0.3
 xdotool key Return
 "$frame" expect "$window_id" "$work/expected.png" 30 "$work/window.png" ||
   fail "after the pastes the main screen is not the headless one (see $work/window.png)"
@@ -230,14 +249,9 @@ status=0
 [ "$status" = 1 ] || fail "the headless *Break* ended with $status: $(cat "$work/five/headless.log")"
 start_window "$work/five" "$work/five/C" --display=window --screenshot-dir="$work/five/shots"
 xdotool key --delay 30 x
-sleep 0.5
 xdotool key ctrl+c
-sleep 1.5
-kill -0 "$program_pid" 2>/dev/null || fail "the window closed at *Break*"
-xdotool key F12
-wait_until 10 has_shot "$work/five/shots" || fail "F12 saved no PNG at *Break*"
-cmp -s "$(ls "$work/five/shots"/tesorivo-*.png)" "$work/five/break.png" || fail "the window does not show *Break*"
-kill -0 "$program_pid" 2>/dev/null || fail "F12 ended the wait after *Break*"
+shot_shows "$work/five/shots" "$work/five/break.png" || fail "the window does not show *Break*"
+kill -0 "$program_pid" 2>/dev/null || fail "the window closed at *Break*, or F12 ended the wait after it"
 xdotool key space
 wait_for_program
 [ "$status" = 1 ] || fail "a key after *Break* ended the run with $status, not 1"

@@ -58,14 +58,15 @@ void BrowserDevice::handBack(double forMillis) {
 void BrowserDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
   throwIfStopped();
   if (deadline != kNoWait && deadline > now() && pending_.empty()) {
-    const double at = millis();
-    double until = deadline == kNoDeadline ? at + 60000.0 : static_cast<double>(millisForTicks(deadline));
+    const double atMillis = millis();
+    double untilMillis =
+        deadline == kNoDeadline ? atMillis + 60000.0 : static_cast<double>(millisForTicks(deadline));
     // Back in time for the next blink, when the picture has one.
     if (screen_ != nullptr && clock_.animated(hints_)) {
-      const auto whole = static_cast<std::uint64_t>(at);
-      until = std::min(until, static_cast<double>(nextBlinkMillis(whole)));
+      const auto wholeMillis = static_cast<std::uint64_t>(atMillis);
+      untilMillis = std::min(untilMillis, static_cast<double>(nextBlinkMillis(wholeMillis)));
     }
-    handBack(until - at);
+    handBack(untilMillis - atMillis);
   }
   while (!pending_.empty()) keys.push(pending_.take());
 }
@@ -73,20 +74,20 @@ void BrowserDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
 void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) {
   screen_ = &screen;
   hints_ = hints;
-  const double at = millis();
+  const double atMillis = millis();
   if (moment == Moment::Wait) {
     // The wait that follows hands the page back, so the browser shows this at once.
-    drawIfChanged(screen, hints, at);
+    drawIfChanged(screen, hints, atMillis);
     return;
   }
   // A frame drawn now would only show when the page has the thread again, so draw just before that.
-  if (at - lastHandBackMillis_ < kWorkHandBackMillis) return;
-  drawIfChanged(screen, hints, at);
+  if (atMillis - lastHandBackMillis_ < kWorkHandBackMillis) return;
+  drawIfChanged(screen, hints, atMillis);
   handBack(0);
 }
 
-void BrowserDevice::drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double at) {
-  const ShownFrame wanted = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, at)));
+void BrowserDevice::drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double atMillis) {
+  const ShownFrame wanted = clock_.wanted(screen, hints, static_cast<std::uint64_t>(std::max(0.0, atMillis)));
   if (wanted != shown_) draw(screen, wanted);
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "hosts/browser_keys.hpp"
-#include "hosts/shown_frame.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
 

@@ -2,6 +2,7 @@
 // and the calls the page makes (keys, the account file's export and import, the screen's size).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +14,7 @@
 #include "book/account_file.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/display/frame_fit.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
 #include "screens/program.hpp"
@@ -153,18 +154,21 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
   return reply.c_str();
 }
 
-// Where the frame goes in the page's screen area, as the window places it: x, y, width, height and
-// whether the last scale is smooth (fit mode), in out[0..4].
+// Where the frame goes in the page's screen area, as the window places it: x, y, width, height,
+// whether it is fit mode (the last scale smooth) and the whole pre-scale across and down, in
+// out[0..6]. The pre-scale sizes the page's view canvas, kept within kViewSidePixels a side:
+// browsers refuse a canvas beyond some size.
 EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int pixelScreen, int width,
                                        int height, int* out) {
-  const FrameFit fit = fitFrame({frameWidth, frameHeight}, pixelScreen != 0, {width, height}, 1 << 14);
+  constexpr int kViewSidePixels = 1 << 14;
+  const FrameFit fit = fitFrame({frameWidth, frameHeight}, pixelScreen != 0, {width, height});
   out[0] = fit.target.x;
   out[1] = fit.target.y;
   out[2] = fit.target.width;
   out[3] = fit.target.height;
   out[4] = fit.fitMode ? 1 : 0;
-  out[5] = fit.preScaleX;
-  out[6] = fit.preScaleY;
+  out[5] = frameWidth > 0 ? std::min(fit.preScaleX, std::max(1, kViewSidePixels / frameWidth)) : 1;
+  out[6] = frameHeight > 0 ? std::min(fit.preScaleY, std::max(1, kViewSidePixels / frameHeight)) : 1;
 }
 
 }  // extern "C"

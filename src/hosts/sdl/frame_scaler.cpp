@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/shown_frame.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 
 namespace tesorivo {
 
@@ -16,9 +16,9 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::uint32_t kBlack = kOpaque;
 
-// a and b mixed, b weighing w of 256; two channels at a time.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, int w) {
-  const auto wb = static_cast<std::uint32_t>(w);
+// a and b mixed, b weighing bWeight256ths; two channels at a time.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, int bWeight256ths) {
+  const auto wb = static_cast<std::uint32_t>(bWeight256ths);
   const std::uint32_t wa = 256 - wb;
   const std::uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8) & 0xFF00FFu;
   const std::uint32_t green = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb) >> 8) & 0x00FF00u;
@@ -94,37 +94,38 @@ ChangedAreas changedAreas(const IndexedFrame& before, const IndexedFrame& after)
   return changed;
 }
 
-void FrameScaler::makeTaps(std::vector<Tap>& taps, int target, int frame, bool fitMode, int preScale) {
-  taps.assign(static_cast<std::size_t>(std::max(target, 0)), Tap{});
-  if (target <= 0 || frame <= 0) return;
+void FrameScaler::makeTaps(std::vector<Tap>& taps, int targetPixels, int framePixels, bool fitMode,
+                           int preScale) {
+  taps.assign(static_cast<std::size_t>(std::max(targetPixels, 0)), Tap{});
+  if (targetPixels <= 0 || framePixels <= 0) return;
   if (!fitMode) {
-    const int whole = std::max(1, target / frame);
-    for (int o = 0; o < target; ++o) {
-      const int first = std::min(o / whole, frame - 1);
+    const int whole = std::max(1, targetPixels / framePixels);
+    for (int o = 0; o < targetPixels; ++o) {
+      const int first = std::min(o / whole, framePixels - 1);
       taps[static_cast<std::size_t>(o)] = {first, first, 0};
     }
     return;
   }
-  // The centre of output pixel o in the pre-scaled frame, in 256ths of its pixels.
-  const long long scaled = static_cast<long long>(frame) * preScale;
-  for (int o = 0; o < target; ++o) {
-    const long long at = (2LL * o + 1) * scaled * 256 / (2LL * target) - 128;
+  const long long scaledPixels = static_cast<long long>(framePixels) * preScale;
+  for (int o = 0; o < targetPixels; ++o) {
+    // The centre of output pixel o in the pre-scaled frame.
+    const long long centre256ths = (2LL * o + 1) * scaledPixels * 256 / (2LL * targetPixels) - 128;
     long long pixel = 0;
-    int fraction = 0;
-    if (at > 0) {
-      pixel = at >> 8;
-      fraction = static_cast<int>(at & 255);
+    int fraction256ths = 0;
+    if (centre256ths > 0) {
+      pixel = centre256ths >> 8;
+      fraction256ths = static_cast<int>(centre256ths & 255);
     }
-    if (pixel >= scaled - 1) {
-      pixel = scaled - 1;
-      fraction = 0;
+    if (pixel >= scaledPixels - 1) {
+      pixel = scaledPixels - 1;
+      fraction256ths = 0;
     }
     const int first = static_cast<int>(pixel / preScale);
     const int second = static_cast<int>((pixel + 1) / preScale);
-    if (fraction == 0 || second == first) {
+    if (fraction256ths == 0 || second == first) {
       taps[static_cast<std::size_t>(o)] = {first, first, 0};
     } else {
-      taps[static_cast<std::size_t>(o)] = {first, second, fraction};
+      taps[static_cast<std::size_t>(o)] = {first, second, fraction256ths};
     }
   }
 }
@@ -134,8 +135,7 @@ bool FrameScaler::configure(PixelSize frame, bool pixelScreen, PixelSize output)
   frame_ = frame;
   pixelScreen_ = pixelScreen;
   output_ = output;
-  // The pre-scale is only arithmetic here: no texture limits it.
-  fit_ = fitFrame(frame, pixelScreen, output, 1 << 30);
+  fit_ = fitFrame(frame, pixelScreen, output);
   makeTaps(columns_, fit_.target.width, frame.width, fit_.fitMode, fit_.preScaleX);
   makeTaps(rows_, fit_.target.height, frame.height, fit_.fitMode, fit_.preScaleY);
   return true;
@@ -165,14 +165,15 @@ void FrameScaler::paint(const IndexedFrame& frame, const std::array<std::uint32_
     for (std::uint32_t* o = out + inside.x; o != end; ++o, ++column) {
       const std::uint8_t a = upper[column->first];
       const std::uint8_t b = upper[column->second];
-      std::uint32_t value = a == b ? colours[a & 15] : mix(colours[a & 15], colours[b & 15], column->weight);
-      if (row.weight != 0) {
+      std::uint32_t value =
+          a == b ? colours[a & 15] : mix(colours[a & 15], colours[b & 15], column->secondWeight256ths);
+      if (row.secondWeight256ths != 0) {
         const std::uint8_t c = lower[column->first];
         const std::uint8_t d = lower[column->second];
         if (c != a || d != b) {
           const std::uint32_t below =
-              c == d ? colours[c & 15] : mix(colours[c & 15], colours[d & 15], column->weight);
-          value = mix(value, below, row.weight);
+              c == d ? colours[c & 15] : mix(colours[c & 15], colours[d & 15], column->secondWeight256ths);
+          value = mix(value, below, row.secondWeight256ths);
         }
       }
       *o = value;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/display/frame_fit.hpp"
 #include "machine/frame.hpp"
 
 namespace tesorivo {
@@ -39,13 +39,13 @@ class FrameScaler {
 
  private:
   // One output column (or row) of the target: the frame column it reads, the next one, and the
-  // next one's weight out of 256 (0: the first alone).
+  // next one's weight (0: the first alone).
   struct Tap {
     int first = 0;
     int second = 0;
-    int weight = 0;
+    int secondWeight256ths = 0;
   };
-  static void makeTaps(std::vector<Tap>& taps, int target, int frame, bool fitMode, int preScale);
+  static void makeTaps(std::vector<Tap>& taps, int targetPixels, int framePixels, bool fitMode, int preScale);
 
   PixelSize frame_;
   bool pixelScreen_ = false;

@@ -1,9 +1,6 @@
 #include "hosts/sdl/window_device.hpp"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -12,7 +9,8 @@
 #include "hosts/options.hpp"
 #include "hosts/screenshots.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/sdl/window_size.hpp"
+#include "hosts/sdl/x11_errors.hpp"
 #include "hosts/stop_signals.hpp"
 
 namespace tesorivo {
@@ -20,23 +18,10 @@ namespace tesorivo {
 namespace {
 
 constexpr const char* kTitle = "Tesorivo";
-constexpr std::uint64_t kWaitPresentGap = 16;      // at most about 60 frames a second
-constexpr std::uint64_t kProgressPresentGap = 30;  // at least about 30 while the program works
+constexpr std::uint64_t kWaitPresentGapMillis = 16;      // at most about 60 frames a second
+constexpr std::uint64_t kProgressPresentGapMillis = 30;  // at least about 30 while the program works
 constexpr std::uint64_t kNoteMillis = 5000;
 constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
-
-extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Where there is no sound card ALSA writes its complaints to standard error itself, a few lines at
-// the first beep; SDL's own failure says all there is to say. The library SDL will open is the one
-// opened here, so its error handler is ours.
-void silenceAlsa() {
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-  if (alsa == nullptr) return;
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler != nullptr) setHandler(quietAlsaError);
-}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -57,13 +42,14 @@ bool takesOurPixels(const SDL_Surface* surface) {
 }  // namespace
 
 WindowDevice::~WindowDevice() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  speaker_.close();
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
 }
 
 bool WindowDevice::startVideo(std::string& whyNot) {
+  ignoreEventsSentToGoneWindows();
   // A driver asked for by name is taken as it is, with whatever it prints.
   if (!environment("SDL_VIDEODRIVER").empty()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -149,8 +135,8 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
 
 Ticks WindowDevice::now() { return ticksAtMillis(millis()); }
 
-bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at) {
-  return !pixelsValid_ || exposed_ || noteChanged_ || clock_.wanted(screen, hints, at) != shown_;
+bool WindowDevice::stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t atMillis) {
+  return !pixelsValid_ || exposed_ || noteChanged_ || clock_.wanted(screen, hints, atMillis) != shown_;
 }
 
 void WindowDevice::handle(const SDL_Event& event) {
@@ -232,11 +218,7 @@ void WindowDevice::drain() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   if (stop_signals::requested()) throw HostStop{4};
-  // A running device keeps SDL's audio thread busy feeding silence: let it rest between beeps.
-  if (audioRunning_ && millis() >= beepEndMillis_ && SDL_GetQueuedAudioSize(audio_) == 0) {
-    SDL_PauseAudioDevice(audio_, 1);
-    audioRunning_ = false;
-  }
+  speaker_.restWhenDone();
   if (!note_.empty() && millis() >= noteUntilMillis_) {
     note_.clear();
     noteChanged_ = true;
@@ -244,19 +226,23 @@ void WindowDevice::drain() {
   }
 }
 
-int WindowDevice::waitTimeout(std::int64_t untilMillis) {
-  const std::uint64_t at = millis();
-  std::int64_t timeout = kSignalWakeMillis;
-  auto consider = [&](std::int64_t when) { timeout = std::min(timeout, std::max<std::int64_t>(0, when)); };
-  if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(at));
-  if (!note_.empty()) consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, at)));
-  if (screen_ == nullptr) return static_cast<int>(timeout);
-  clock_.wanted(*screen_, hints_, at);
-  if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(at) - at));
-  if (stale(*screen_, hints_, at)) {
-    consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGap) - static_cast<std::int64_t>(at));
+int WindowDevice::waitTimeoutMillis(std::int64_t untilMillis) {
+  const std::uint64_t atMillis = millis();
+  std::int64_t timeoutMillis = kSignalWakeMillis;
+  auto consider = [&](std::int64_t inMillis) {
+    timeoutMillis = std::min(timeoutMillis, std::max<std::int64_t>(0, inMillis));
+  };
+  if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(atMillis));
+  if (!note_.empty())
+    consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, atMillis)));
+  if (screen_ == nullptr) return static_cast<int>(timeoutMillis);
+  clock_.wanted(*screen_, hints_, atMillis);
+  if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(atMillis) - atMillis));
+  if (stale(*screen_, hints_, atMillis)) {
+    consider(static_cast<std::int64_t>(lastPresentMillis_ + kWaitPresentGapMillis) -
+             static_cast<std::int64_t>(atMillis));
   }
-  return static_cast<int>(timeout);
+  return static_cast<int>(timeoutMillis);
 }
 
 void WindowDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
@@ -264,7 +250,7 @@ void WindowDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
     const std::int64_t untilMillis =
         deadline == kNoDeadline ? std::int64_t{-1} : static_cast<std::int64_t>(millisForTicks(deadline));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitTimeout(untilMillis)) != 0) handle(event);
+    if (SDL_WaitEventTimeout(&event, waitTimeoutMillis(untilMillis)) != 0) handle(event);
   }
   drain();
   while (!pending_.empty()) keys.push(pending_.take());
@@ -277,14 +263,14 @@ void WindowDevice::present(const ScreenMemory& screen, const DisplayHints& hints
     presentIfDue(screen, hints);
     return;
   }
-  const std::uint64_t at = millis();
-  if (at - lastPresentMillis_ < kProgressPresentGap) return;
+  const std::uint64_t atMillis = millis();
+  if (atMillis - lastPresentMillis_ < kProgressPresentGapMillis) return;
   drain();
-  if (stale(screen, hints, at)) {
+  if (stale(screen, hints, atMillis)) {
     draw(screen, hints);
   } else {
     // Nothing new: look again after another gap, not at every call.
-    lastPresentMillis_ = at;
+    lastPresentMillis_ = atMillis;
   }
 }
 
@@ -294,21 +280,21 @@ void WindowDevice::finish(const ScreenMemory& screen) {
 }
 
 void WindowDevice::presentIfDue(const ScreenMemory& screen, const DisplayHints& hints) {
-  const std::uint64_t at = millis();
-  if (!stale(screen, hints, at)) return;
-  if (at - lastPresentMillis_ < kWaitPresentGap && lastPresentMillis_ != 0) return;
+  const std::uint64_t atMillis = millis();
+  if (!stale(screen, hints, atMillis)) return;
+  if (atMillis - lastPresentMillis_ < kWaitPresentGapMillis && lastPresentMillis_ != 0) return;
   draw(screen, hints);
 }
 
 void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
-  const std::uint64_t at = millis();
+  const std::uint64_t atMillis = millis();
   // Counted even when it fails below, so a failing window is retried at the frame rate, not in a spin.
-  lastPresentMillis_ = std::max<std::uint64_t>(at, 1);
+  lastPresentMillis_ = std::max<std::uint64_t>(atMillis, 1);
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const PixelSize output{surface->w, surface->h};
 
-  const ShownFrame state = clock_.wanted(screen, hints, at);
+  const ShownFrame state = clock_.wanted(screen, hints, atMillis);
   renderFrame(screen, frame_, state.blinkHidden);
   markCursor(frame_, screen, state);
   const bool layoutChanged = scaler_.configure({frame_.width, frame_.height}, screen.isGraphics(), output);
@@ -324,13 +310,13 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   SDL_Surface* target = direct ? surface : staging_;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
+  const int pitchPixels = target->pitch / 4;
 
   std::array<PixelRect, kMaxChangedAreas + 2> painted{};
   int count = 0;
   auto paint = [&](PixelRect area) {
     if (area.width <= 0 || area.height <= 0) return;
-    scaler_.paint(frame_, colours_, pixels, pitch, area);
+    scaler_.paint(frame_, colours_, pixels, pitchPixels, area);
     painted[static_cast<std::size_t>(count++)] = area;
   };
   const OverlayLayout note = note_.empty() ? OverlayLayout{} : layoutOverlay(note_, output);
@@ -347,7 +333,7 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   for (int i = 0; i < count && !noteCovered; ++i)
     noteCovered = overlaps(painted[static_cast<std::size_t>(i)], note.box);
   if (note.box.width > 0 && noteCovered) {
-    drawOverlay(note, pixels, pitch);
+    drawOverlay(note, pixels, pitchPixels);
     painted[static_cast<std::size_t>(count++)] = note.box;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -404,46 +390,7 @@ void WindowDevice::takeScreenshot() {
   }
 }
 
-void WindowDevice::openAudio() {
-  audioTried_ = true;
-  silenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{};
-  want.freq = 48000;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  SDL_AudioSpec have{};
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_ == 0) return;
-  // The PC speaker's beep: a square wave of about 800 Hz for a fifth of a second, with the edges of
-  // the burst softened so it does not click.
-  const int rate = have.freq > 0 ? have.freq : want.freq;
-  const int count = rate / 5;
-  const int fade = rate / 500;
-  beep_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const bool high = static_cast<long long>(i) * 800 * 2 / rate % 2 == 0;
-    const double envelope =
-        std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
-    beep_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((high ? 6000.0 : -6000.0) * envelope);
-  }
-}
-
-void WindowDevice::bell() {
-  if (!audioTried_) openAudio();
-  if (audio_ == 0) return;
-  const auto bytes = static_cast<Uint32>(beep_.size() * sizeof(std::int16_t));
-  // A beep asked for while one sounds lengthens it by at most one more, as the speaker would.
-  if (SDL_GetQueuedAudioSize(audio_) > bytes / 2) return;
-  SDL_QueueAudio(audio_, beep_.data(), bytes);
-  if (!audioRunning_) {
-    SDL_PauseAudioDevice(audio_, 0);
-    audioRunning_ = true;
-  }
-  // Paused again only well after the device has played the last of it.
-  beepEndMillis_ = millis() + 500;
-}
+void WindowDevice::bell() { speaker_.beep(); }
 
 std::unique_ptr<Device> makeWindowDevice(const WindowOptions& options, std::string& whyNot) {
   auto backend = std::make_unique<WindowDevice>();

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "hosts/devices.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 #include "hosts/sdl/frame_scaler.hpp"
 #include "hosts/sdl/window_overlay.hpp"
-#include "hosts/shown_frame.hpp"
+#include "hosts/sound/pc_speaker.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
 
@@ -39,17 +39,16 @@ class WindowDevice final : public Device {
  private:
   bool startVideo(std::string& whyNot);
   std::uint64_t millis() const { return SDL_GetTicks64() - startMillis_; }
-  bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t at);
+  bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t atMillis);
   void handle(const SDL_Event& event);
   void drain();
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
-  int waitTimeout(std::int64_t untilMillis);
+  int waitTimeoutMillis(std::int64_t untilMillis);
   void paste(bool primaryFirst);
   void takeScreenshot();
   void say(const std::string& utf8Line);
   void toggleFullscreen();
-  void openAudio();
 
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
@@ -82,11 +81,7 @@ class WindowDevice final : public Device {
 
   std::optional<std::filesystem::path> screenshotDir_;
 
-  bool audioTried_ = false;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioRunning_ = false;
-  std::uint64_t beepEndMillis_ = 0;
-  std::vector<std::int16_t> beep_;
+  PcSpeaker speaker_;
 };
 
 }  // namespace tesorivo

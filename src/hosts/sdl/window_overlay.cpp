@@ -42,17 +42,18 @@ OverlayLayout layoutOverlay(std::string_view cp850Text, PixelSize output) {
   const int glyphWidth = 8 * layout.scale;
   const int padding = 4 * layout.scale;
   const int margin = 8 * layout.scale;
-  const int room = (output.width - 2 * margin - 2 * padding) / glyphWidth;
+  const int roomInGlyphs = (output.width - 2 * margin - 2 * padding) / glyphWidth;
   const int height = 16 * layout.scale + 2 * padding;
-  if (room < static_cast<int>(kCut.size()) + 8 || output.height < height + 2 * margin || cp850Text.empty()) {
+  if (roomInGlyphs < static_cast<int>(kCut.size()) + 8 || output.height < height + 2 * margin ||
+      cp850Text.empty()) {
     return layout;
   }
-  if (static_cast<int>(cp850Text.size()) <= room) {
+  if (static_cast<int>(cp850Text.size()) <= roomInGlyphs) {
     layout.text = std::string(cp850Text);
   } else {
     // The end of a path names the file: keep that.
     layout.text = std::string(kCut);
-    layout.text += cp850Text.substr(cp850Text.size() - static_cast<std::size_t>(room) + kCut.size());
+    layout.text += cp850Text.substr(cp850Text.size() - static_cast<std::size_t>(roomInGlyphs) + kCut.size());
   }
   const int width = static_cast<int>(layout.text.size()) * glyphWidth + 2 * padding;
   layout.box = {margin, output.height - margin - height, width, height};

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/sdl/window_fit.hpp"
+#include "hosts/display/frame_fit.hpp"
 
 namespace tesorivo {
 

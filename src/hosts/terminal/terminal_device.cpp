@@ -26,8 +26,8 @@ namespace {
 // Alternate screen, cursor hidden, blinking underline cursor shape, no autowrap, cleared.
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[3 q\x1b[?7l\x1b[0m\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
-constexpr std::int64_t kPollDrawGap = 33;      // a polling program is shown about 30 times a second
-constexpr std::int64_t kProgressDrawGap = 50;  // a busy one 20 times: terminals are often remote
+constexpr std::int64_t kPollDrawGapMillis = 33;      // a polling program is shown about 30 times a second
+constexpr std::int64_t kProgressDrawGapMillis = 50;  // a busy one 20 times: terminals are often remote
 
 // Everything a signal handler touches; one terminal backend runs at a time.
 struct TerminalState {
@@ -158,7 +158,7 @@ bool TerminalDevice::open(std::string& whyNot) {
 
   const char* term = std::getenv("TERM");
   depth_ = announcedTerminalColours(term, std::getenv("COLORTERM"));
-  escapeDelay_ = escapeDelayMillis(std::getenv("ESCDELAY"));
+  escapeDelayMillis_ = escapeDelayMillis(std::getenv("ESCDELAY"));
   pixels_ = std::make_unique<PixelCells>(term != nullptr && std::strncmp(term, "linux", 5) == 0);
   querySize();
   out_.reserve(256 * 1024);
@@ -245,9 +245,9 @@ void TerminalDevice::decodeInput(bool nothingFollows) {
   input_.erase(0, used);
 }
 
-int TerminalDevice::inputTimeout() const {
+int TerminalDevice::inputTimeoutMillis() const {
   if (input_.empty()) return -1;
-  return static_cast<int>(pendingInputWaitLeft(inputArrivedMillis_, millis(), escapeDelay_));
+  return static_cast<int>(pendingInputWaitLeft(inputArrivedMillis_, millis(), escapeDelayMillis_));
 }
 
 bool TerminalDevice::fits(const ScreenMemory& screen) const {
@@ -294,8 +294,8 @@ void TerminalDevice::waitUntilFits(const ScreenMemory& screen) {
   while (!pending_.empty()) before.push(pending_.take());
   while (!fits(screen)) {
     if (!noticeShown_) drawNotice();
-    readInput(inputTimeout());
-    if (inputTimeout() == 0) decodeInput(true);
+    readInput(inputTimeoutMillis());
+    if (inputTimeoutMillis() == 0) decodeInput(true);
     while (!pending_.empty()) {
       if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{4};
     }
@@ -346,22 +346,22 @@ void TerminalDevice::send(const std::string& bytes) {
 // complete or whose wait has run out, and acts on a changed size or a stop.
 void TerminalDevice::readKeys(int timeoutMillis) {
   readInput(timeoutMillis);
-  if (!input_.empty() && inputTimeout() == 0) decodeInput(true);
+  if (!input_.empty() && inputTimeoutMillis() == 0) decodeInput(true);
   react();
 }
 
 void TerminalDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
   react();
-  int timeout = 0;
+  int timeoutMillis = 0;
   if (deadline != kNoWait && deadline > now() && pending_.empty()) {
-    timeout = inputTimeout();
+    timeoutMillis = inputTimeoutMillis();
     if (deadline != kNoDeadline) {
-      const auto untilDeadline = static_cast<std::int64_t>(millisForTicks(deadline)) - millis();
-      const int left = static_cast<int>(std::clamp<std::int64_t>(untilDeadline, 0, 60000));
-      timeout = timeout < 0 ? left : std::min(timeout, left);
+      const auto untilDeadlineMillis = static_cast<std::int64_t>(millisForTicks(deadline)) - millis();
+      const int leftMillis = static_cast<int>(std::clamp<std::int64_t>(untilDeadlineMillis, 0, 60000));
+      timeoutMillis = timeoutMillis < 0 ? leftMillis : std::min(timeoutMillis, leftMillis);
     }
   }
-  readKeys(timeout);
+  readKeys(timeoutMillis);
   if (screen_ != nullptr) waitUntilFits(*screen_);
   while (!pending_.empty()) keys.push(pending_.take());
 }
@@ -370,14 +370,15 @@ void TerminalDevice::present(const ScreenMemory& screen, const DisplayHints& hin
   screen_ = &screen;
   react();
   if (moment != Moment::Work) {
-    if (stale(screen, hints) && (moment == Moment::Wait || millis() - lastDrawMillis_ >= kPollDrawGap)) {
+    if (stale(screen, hints) &&
+        (moment == Moment::Wait || millis() - lastDrawMillis_ >= kPollDrawGapMillis)) {
       draw(screen, hints);
     }
     return;
   }
   if (!fits(screen)) {
     waitUntilFits(screen);
-  } else if (millis() - lastDrawMillis_ < kProgressDrawGap) {
+  } else if (millis() - lastDrawMillis_ < kProgressDrawGapMillis) {
     return;
   }
   // Reading keys now keeps an Esc apart from what follows it.

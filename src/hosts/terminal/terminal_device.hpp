@@ -35,7 +35,7 @@ class TerminalDevice final : public Device {
   void readInput(int timeoutMillis);  // waits at most that long (-1: no limit) for bytes or a signal
   void decodeInput(bool nothingFollows);
   void readKeys(int timeoutMillis);  // readInput, then decode and react
-  int inputTimeout() const;          // how long a half-read sequence may still wait, or -1
+  int inputTimeoutMillis() const;    // how long a half-read sequence may still wait, or -1
   bool fits(const ScreenMemory& screen) const;
   void waitUntilFits(const ScreenMemory& screen);
   void drawNotice();
@@ -46,7 +46,7 @@ class TerminalDevice final : public Device {
 
   std::chrono::steady_clock::time_point start_{};
   ColourDepth depth_ = ColourDepth::Ansi16;
-  int escapeDelay_ = kDefaultEscapeDelayMillis;  // milliseconds a lone Esc waits for the rest of a sequence
+  int escapeDelayMillis_ = kDefaultEscapeDelayMillis;  // how long a lone Esc waits for the rest of a sequence
   int terminalRows_ = 0;
   int terminalColumns_ = 0;
 

@@ -1,4 +1,4 @@
-#include "hosts/shown_frame.hpp"
+#include "hosts/display/blink_and_cursor.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,8 +46,8 @@ struct CursorBar {
 CursorBar cursorBar(const IndexedFrame& frame, const ScreenMemory& screen, const ShownFrame& shown) {
   CursorBar bar;
   if (!shown.cursorOn) return bar;
-  const int cellHeight = frame.height / screen.rows();
-  const int firstLine = cellHeight >= 16 ? 13 : 6;
+  const int cellHeightPixels = frame.height / screen.rows();
+  const int firstScanLine = cellHeightPixels >= 16 ? 13 : 6;
   const Cell& cell = screen.cell(shown.cursorRow, shown.cursorColumn);
   int colour = cell.colour & 15;
   if (colour == 0 && shown.cursorColumn > 1)
@@ -56,8 +56,8 @@ CursorBar cursorBar(const IndexedFrame& frame, const ScreenMemory& screen, const
   bar.colour = colour;
   bar.x = (shown.cursorColumn - 1) * 8;
   if (bar.x + 8 > frame.width) return bar;
-  bar.firstRow = (shown.cursorRow - 1) * cellHeight + firstLine;
-  bar.rows = std::max(0, std::min(2, cellHeight - firstLine));
+  bar.firstRow = (shown.cursorRow - 1) * cellHeightPixels + firstScanLine;
+  bar.rows = std::max(0, std::min(2, cellHeightPixels - firstScanLine));
   return bar;
 }
 

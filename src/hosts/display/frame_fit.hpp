@@ -1,6 +1,6 @@
 #pragma once
-// How big the window opens and where the frame goes in it, as plain arithmetic over sizes.
-#include <string>
+// Where a frame goes in an output of pixels (the window, the page's screen area), as plain arithmetic
+// over sizes.
 
 namespace tesorivo {
 
@@ -25,10 +25,8 @@ struct PixelRect {
 struct FrameFit {
   PixelRect target;  // empty when nothing can be shown
   bool fitMode = false;
-  bool smooth = false;  // the last scale is linear
   int preScaleX = 1;
   int preScaleY = 1;
-  bool viaIntermediate = false;  // the pre-scale needs a texture of its own
 };
 
 // The pixel screen goes to fit mode when its whole scale would fill less than this share of the
@@ -36,17 +34,12 @@ struct FrameFit {
 // while 2x on 1920x1080 (960 of 1080) stays sharp.
 inline constexpr int kIntegerFillTenths = 7;
 
-FrameFit fitFrame(PixelSize frame, bool pixelScreen, PixelSize output, int maxTextureSize);
+FrameFit fitFrame(PixelSize frame, bool pixelScreen, PixelSize output);
 
-// The size the window opens at, for the 640x480 screen, on a display with this usable area (desktop
-// less panels). requestedScale 0: the default, within 9/10 of the usable area so the window's own
-// frame fits too. A requested scale is kept where it fits the usable area; a larger one is cut to the
-// largest window that does, and the note says so.
-struct WindowChoice {
-  PixelSize size;
-  int scale = 0;     // the whole scale the window is a multiple of; 0 when sized for fit mode
-  std::string note;  // for standard error; empty unless a requested scale was cut
-};
-WindowChoice chooseWindowSize(int requestedScale, PixelSize usable);
+// The largest 4:3 area inside an output.
+PixelSize largestFourByThree(PixelSize output);
+// Whether a whole scale wholeHeight pixels high fills enough of a 4:3 area areaHeight high to stay
+// (kIntegerFillTenths).
+bool wholeScaleFillsWell(int wholeHeight, int areaHeight);
 
 }  // namespace tesorivo
