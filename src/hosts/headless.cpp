@@ -1,18 +1,10 @@
 #include "hosts/headless.hpp"
 
-#include <fstream>
-
 #include "hosts/png.hpp"
 #include "hosts/stop_signals.hpp"
 #include "machine/text_dump.hpp"
 
 namespace tesorivo {
-
-bool writeTextFile(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out.flush());
-}
 
 HeadlessDevice::HeadlessDevice(KeyScript script, std::filesystem::path snapshotDir)
     : ScriptedDevice(std::move(script)), snapshotDir_(std::move(snapshotDir)) {}
@@ -32,13 +24,12 @@ void HeadlessDevice::barrierFires(const KeyBarrier& barrier, const ScreenMemory&
   const std::filesystem::path png = snapshotDir_ / (barrier.snapshotName + ".png");
   const std::filesystem::path text = snapshotDir_ / (barrier.snapshotName + ".txt");
   renderFrame(screen, frame_);
-  if (!writePng(png, frame_)) {
-    error_ = "cannot write the snapshot " + png.string();
-    throw HostStop{2};
-  }
-  if (!writeTextFile(text, textDump(screen))) {
-    error_ = "cannot write the snapshot " + text.string();
-    throw HostStop{2};
+  for (const auto& [path, why] :
+       {std::pair{png, writePng(png, frame_)}, std::pair{text, writeFileInPlace(text, textDump(screen))}}) {
+    if (!why.empty()) {
+      error_ = "cannot write the snapshot " + path.string() + ": " + why;
+      throw HostStop{2};
+    }
   }
 }
 

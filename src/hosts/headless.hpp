@@ -8,9 +8,6 @@
 
 namespace tesorivo {
 
-// Writes text as the whole file at path (a snapshot's or the run's text dump). False on failure.
-bool writeTextFile(const std::filesystem::path& path, std::string_view text);
-
 // The device of headless runs: the scripted device, whose {SNAP:NAME} barriers write NAME.png and
 // NAME.txt of the screen into the snapshot folder as they fire. A snapshot that cannot be written
 // stops the run with HostStop{2} and the reason in error(); a stop signal stops it with HostStop{4}.

@@ -184,14 +184,17 @@ int hostMain(int argc, char** argv) {
   if (options.screenshot) {
     IndexedFrame frame;
     renderFrame(machine->screen(), frame);
-    if (!writePng(*options.screenshot, frame)) {
-      complain("cannot write the screenshot " + options.screenshot->string());
+    if (const std::string why = writePng(*options.screenshot, frame); !why.empty()) {
+      complain("cannot write the screenshot " + options.screenshot->string() + ": " + why);
       status = kHostError;
     }
   }
-  if (options.textDump && !writeTextFile(*options.textDump, textDump(machine->screen()))) {
-    complain("cannot write the text dump " + options.textDump->string());
-    status = kHostError;
+  if (options.textDump) {
+    if (const std::string why = writeFileInPlace(*options.textDump, textDump(machine->screen()));
+        !why.empty()) {
+      complain("cannot write the text dump " + options.textDump->string() + ": " + why);
+      status = kHostError;
+    }
   }
   return status;
 }

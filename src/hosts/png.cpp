@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <system_error>
+#include "hosts/files/posix_files.hpp"
+#include "machine/drive.hpp"
 
 namespace tesorivo {
 
@@ -11,9 +11,13 @@ namespace {
 
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+void flushNothing(png_structp) {}
 
 // libpng reports errors by longjmp, so this frame holds nothing that needs destroying.
-bool encodePng(std::FILE* file, const IndexedFrame& frame) {
+bool encodeInto(std::string& out, const IndexedFrame& frame) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -24,7 +28,7 @@ bool encodePng(std::FILE* file, const IndexedFrame& frame) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, appendBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -46,19 +50,30 @@ bool encodePng(std::FILE* file, const IndexedFrame& frame) {
 
 }  // namespace
 
-bool writePng(const std::filesystem::path& path, const IndexedFrame& frame) {
+std::optional<std::string> encodePng(const IndexedFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
-    return false;
+    return std::nullopt;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool encoded = encodePng(file, frame);
-  const bool closed = std::fclose(file) == 0;
-  if (encoded && closed) return true;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);  // no half-written image left behind
-  return false;
+  std::string bytes;
+  if (!encodeInto(bytes, frame)) return std::nullopt;
+  return bytes;
+}
+
+std::string writeFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  PosixFiles files;
+  return describeFileError(replaceHostFile(files, path.string(), bytes));
+}
+
+std::string writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
+  PosixFiles files;
+  return describeFileError(createHostFile(files, path.string(), bytes));
+}
+
+std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame) {
+  const std::optional<std::string> bytes = encodePng(frame);
+  if (!bytes) return "the picture could not be made";
+  return writeFileInPlace(path, *bytes);
 }
 
 }  // namespace tesorivo

@@ -76,8 +76,8 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
   if (options.map) {
     IndexedFrame frame;
     renderFrame(*screen, frame);
-    if (!writePng(*options.map, frame)) {
-      complain("cannot write the map " + options.map->string());
+    if (const std::string why = writePng(*options.map, frame); !why.empty()) {
+      complain("cannot write the map " + options.map->string() + ": " + why);
       return kReportUsageError;
     }
   }

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "hosts/files/posix_files.hpp"
 #include "hosts/png.hpp"
+#include "machine/drive.hpp"
 
 extern char** environ;
 
@@ -114,19 +116,19 @@ SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder
   }
   std::tm local{};
   localtime_r(&when, &local);
+  const std::optional<std::string> bytes = encodePng(frame);
+  if (!bytes) {
+    result.error = "the picture could not be made";
+    return result;
+  }
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const fs::path path = folder / screenshotName(local, attempt);
-    // The name is taken first, so that no file is ever replaced.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      result.error = std::strerror(errno);
-      return result;
-    }
-    ::close(fd);
-    if (!writePng(path, frame)) {
-      fs::remove(path, ec);
-      result.error = "the PNG could not be written";
+    PosixFiles files;
+    // Written only under a free name: no file is ever replaced.
+    const FileError error = createHostFile(files, path.string(), *bytes);
+    if (error == FileError::Exists) continue;
+    if (error != FileError::None) {
+      result.error = describeFileError(error);
       return result;
     }
     result.saved = true;

@@ -1,6 +1,7 @@
 #include "hosts/png.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
 #include <string>
@@ -28,7 +29,7 @@ TEST_P(SnapshotPng, IsIndexedWithTheSixteenColoursAndNoOtherChunks) {
   renderFrame(screen, frame);
   test::TempDir dir;
   const auto path = dir.path() / "shot.png";
-  ASSERT_TRUE(writePng(path, frame));
+  ASSERT_EQ(writePng(path, frame), "");
 
   const test::PngImage png = test::readPng(path);
   ASSERT_TRUE(png.ok) << png.error;
@@ -57,9 +58,46 @@ TEST(SnapshotPng, AFolderThatIsNotThereFailsWithoutLeavingAFile) {
   IndexedFrame frame;
   renderFrame(screen, frame);
   test::TempDir dir;
-  EXPECT_FALSE(writePng(dir.path() / "missing" / "shot.png", frame));
-  EXPECT_FALSE(writePng(dir.path() / "empty.png", IndexedFrame{}));
+  EXPECT_EQ(writePng(dir.path() / "missing" / "shot.png", frame), "no such file or folder");
+  EXPECT_EQ(writePng(dir.path() / "empty.png", IndexedFrame{}), "the picture could not be made");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.png"));
+}
+
+// A picture is put in place like the book: what stands at its path is replaced only by a whole new
+// file, and anything but a regular file is refused without being opened, so a pipe cannot hold the
+// program up and a device or a folder is never removed.
+TEST(SnapshotPng, WhatStandsAtThePathIsReplacedWholeOrLeftAsItWas) {
+  namespace fs = std::filesystem;
+  ScreenMemory screen;
+  screen.putCharacter(1, 1, 'A', 9);
+  IndexedFrame frame;
+  renderFrame(screen, frame);
+  const std::string picture = *encodePng(frame);
+  test::TempDir dir;
+
+  const fs::path fifo = dir.path() / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(writePng(fifo, frame), "it is not a regular file");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  fs::create_directories(dir.path() / "folder.png" / "inside");
+  EXPECT_EQ(writePng(dir.path() / "folder.png", frame), "it is not a regular file");
+  EXPECT_TRUE(fs::exists(dir.path() / "folder.png" / "inside"));
+  EXPECT_EQ(writePng("/dev/null", frame), "it is not a regular file");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  // A link is followed: its target gets the picture, in one step, and the link stays.
+  const fs::path target = dir.write("elsewhere/old.png", "old");
+  fs::create_symlink(target, dir.path() / "link.png");
+  EXPECT_EQ(writePng(dir.path() / "link.png", frame), "");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.png"));
+  EXPECT_EQ(test::readFile(target), picture);
+  EXPECT_EQ(test::folderNames(dir.path() / "elsewhere"), std::vector<std::string>{"old.png"});
+
+  // A new file never takes a name that is taken.
+  EXPECT_EQ(writeNewFile(target, "new"), "the name is taken");
+  EXPECT_EQ(test::readFile(target), picture);
+  EXPECT_EQ(writeNewFile(dir.path() / "fresh.png", picture), "");
+  EXPECT_EQ(test::readFile(dir.path() / "fresh.png"), picture);
 }
 
 TEST(TestSupport, ReadPngRefusesWhatIsNotAnIndexedPng) {

@@ -362,6 +362,20 @@ TEST_F(ReportCommand, AMapOrAReportThatCannotBeWrittenIsNotDone) {
   EXPECT_EQ(map.exitStatus, 2);
   EXPECT_TRUE(contains(map.standardError, "cannot write the map")) << map.standardError;
   EXPECT_EQ(map.standardOutput, "");
+  // A device or a pipe at the map's path is refused at once and stays what it was.
+  const std::string fifo = (out.path() / "pipe.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/full"), fifo}) {
+    const test::ProcessResult refused = report({"--operations=150", "--balance=5000000", "--map=" + path});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.standardError, "tesorivo: cannot write the map " + path + ": it is not a regular file\n");
+  }
+  struct stat device {};
+  ASSERT_EQ(::stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode));
+  struct stat pipe {};
+  ASSERT_EQ(::stat(fifo.c_str(), &pipe), 0);
+  EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
   const test::ShellResult full = test::runShell(
       "'" TESORIVO_EXE "' report --operations=150 --balance=5000000 '--drive-c=" + drive.path().string() +
       "' 2>&1 >/dev/full; echo $?");

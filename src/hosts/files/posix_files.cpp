@@ -54,6 +54,32 @@ FileError fileErrorOf(int errorNumber) {
   }
 }
 
+std::string describeFileError(FileError error) {
+  switch (error) {
+    case FileError::None:
+      return {};
+    case FileError::NoEntry:
+      return "no such file or folder";
+    case FileError::NotAFolder:
+      return "a part of the path is not a folder";
+    case FileError::Denied:
+      return "permission denied";
+    case FileError::ReadOnly:
+      return "the file system is read-only";
+    case FileError::NoSpace:
+      return "the disk is full";
+    case FileError::Exists:
+      return "the name is taken";
+    case FileError::NotSupported:
+      return "the file system cannot do it";
+    case FileError::NotAFile:
+      return "it is not a regular file";
+    case FileError::Other:
+      break;
+  }
+  return "it cannot be written";
+}
+
 EntryKind PosixFiles::entryAt(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? kindOfMode(info.st_mode) : EntryKind::Missing;

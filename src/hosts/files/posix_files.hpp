@@ -29,6 +29,9 @@ class PosixFiles : public HostFiles {
 // The error of an error number.
 FileError fileErrorOf(int errorNumber);
 
+// What an error means, for a message of the host's: empty for none.
+std::string describeFileError(FileError error);
+
 // Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
 // the DOS error text a read from drive C: gives for the same failure (a missing folder is not a
 // missing file).
