@@ -368,7 +368,8 @@ TEST_F(ReportCommand, AMapOrAReportThatCannotBeWrittenIsNotDone) {
   for (const std::string& path : {std::string("/dev/full"), fifo}) {
     const test::ProcessResult refused = report({"--operations=150", "--balance=5000000", "--map=" + path});
     EXPECT_EQ(refused.exitStatus, 2);
-    EXPECT_EQ(refused.standardError, "tesorivo: cannot write the map " + path + ": it is not a regular file\n");
+    EXPECT_EQ(refused.standardError,
+              "tesorivo: cannot write the map " + path + ": it is not a regular file\n");
   }
   struct stat device {};
   ASSERT_EQ(::stat("/dev/full", &device), 0);
