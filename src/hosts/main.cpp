@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,12 +45,10 @@ std::optional<fs::path> defaultDriveC() {
 std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
   KeyScript script;
   if (options.keys) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!fs::is_directory(*options.keys, ec)) in.open(*options.keys, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-      complain("cannot read the key file " + options.keys->string());
+    std::string text;
+    if (const std::string why = readBoundedFile(options.keys->string(), kKeyFileLimitBytes, text);
+        !why.empty()) {
+      complain("cannot read the key file " + options.keys->string() + ": " + why);
       return nullptr;
     }
     KeyScriptError error;

@@ -1,6 +1,7 @@
 #pragma once
 // The host's command lines: the program's own (the program itself takes no arguments) and the
 // report's.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 namespace tesorivo {
 
 inline constexpr int kHostError = 2;
+
+// Far above any real key script (a key a byte or a few): a longer key file is refused.
+inline constexpr std::size_t kKeyFileLimitBytes = 1 << 20;
 
 struct HostOptions {
   std::string display;  // empty: choose

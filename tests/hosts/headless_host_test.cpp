@@ -1,9 +1,11 @@
 // The executable run headless: options, key files, snapshots and the exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "hosts/options.hpp"
 #include "support/host_support.hpp"
 #include "support/test_support.hpp"
 
@@ -78,6 +80,33 @@ TEST_F(HeadlessHost, KeyFileErrorsNameLineAndColumn) {
   const test::ProcessResult missing =
       test::runTesorivo({"--display=headless", "--keys=" + (drive.path() / "none.txt").string()});
   EXPECT_EQ(missing.exitStatus, 2);
+}
+
+// Whatever the key file is, it is read in bounded memory: one that never ends is refused at the
+// limit, one just over it too; a pipe no one writes to gives no keys rather than a wait.
+TEST_F(HeadlessHost, AKeyFileIsReadInBoundedMemory) {
+  withSampleBook();
+  const std::string drives = "--drive-c=" + drive.path().string();
+  const test::ProcessResult endless =
+      test::runTesorivo({"--display=headless", drives, "--keys=/dev/zero"}, {}, 60);
+  EXPECT_EQ(endless.exitStatus, 2);
+  EXPECT_EQ(endless.standardError,
+            "tesorivo: cannot read the key file /dev/zero: longer than 1048576 bytes\n");
+
+  const fs::path large = drive.path() / "large.keys";
+  test::writeFile(large, std::string(kKeyFileLimitBytes + 1, 'x'));
+  const test::ProcessResult tooLong =
+      test::runTesorivo({"--display=headless", drives, "--keys=" + large.string()});
+  EXPECT_EQ(tooLong.exitStatus, 2);
+  EXPECT_TRUE(contains(tooLong.standardError, "longer than 1048576 bytes")) << tooLong.standardError;
+  test::writeFile(large, std::string(kKeyFileLimitBytes, ' '));  // at the limit: read, then the keys run out
+  EXPECT_EQ(test::runTesorivo({"--display=headless", drives, "--keys=" + large.string()}).exitStatus, 3);
+
+  const fs::path fifo = drive.path() / "keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const test::ProcessResult unwritten =
+      test::runTesorivo({"--display=headless", drives, "--keys=" + fifo.string()}, {}, 60);
+  EXPECT_EQ(unwritten.exitStatus, 3) << unwritten.standardError;
 }
 
 TEST_F(HeadlessHost, SnapshotsTheLogoAtItsPauseAndTheTitleAtTheFirstKeyWait) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -207,6 +208,39 @@ Claim PosixFiles::claim(const std::string& path) {
 }
 
 unsigned long PosixFiles::processId() { return static_cast<unsigned long>(::getpid()); }
+
+std::string readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  // Not blocking at the open, so a pipe nobody writes to cannot hold the program up there.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return describeFileError(lastError());
+  std::string why;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    why = describeFileError(lastError());
+  } else if (S_ISDIR(info.st_mode)) {
+    why = "it is a folder";
+  } else {
+    // A pipe's writer may take its time: from here on, reads wait for it.
+    if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buffer[65536];
+    for (;;) {
+      const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
+      const ssize_t got = ::read(fd, buffer, room);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = describeFileError(lastError());
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      if (bytes.size() > limit) {
+        why = "longer than " + std::to_string(limit) + " bytes";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (!why.empty()) bytes.clear();
+  return why;
+}
 
 const char* readHostFile(const std::string& path, std::string& bytes) {
   PosixFiles files;

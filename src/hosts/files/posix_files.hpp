@@ -29,6 +29,11 @@ class PosixFiles : public HostFiles {
 // The error of an error number.
 FileError fileErrorOf(int errorNumber);
 
+// Reads the whole of what path gives, whatever it is (a file, a pipe, a device), in bounded memory:
+// empty when done, else why not, "longer than N bytes" for one that gives more than `limit`. A pipe
+// without a writer gives nothing rather than waiting for one.
+std::string readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes);
+
 // What an error means, for a message of the host's: empty for none.
 std::string describeFileError(FileError error);
 
