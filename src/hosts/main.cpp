@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "book/account_file.hpp"
 #include "hosts/devices.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/first_run.hpp"
@@ -133,10 +134,17 @@ int hostMain(int argc, char** argv) {
   // One run per book: a second one would keep its own copy and the last to save would win.
   PosixFiles files;
   DriveC drive(driveRoot->string(), files);
-  if (const long holder = drive.claim(); holder != 0) {
+  const DriveC::Claiming claim = drive.claim(kDataPath);
+  if (claim.outcome == DriveC::Claiming::Outcome::HeldByOther) {
     complain("the account book in " + driveRoot->string() + " is open in another Tesorivo" +
-             (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+             (claim.holder > 0 ? " (process " + std::to_string(claim.holder) + ")" : std::string()) +
              "; close that one first");
+    return kHostError;
+  }
+  // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
+  if (claim.outcome == DriveC::Claiming::Outcome::Impossible) {
+    complain("cannot claim the account book in " + driveRoot->string() + " for this run (" + claim.claimPath +
+             ": " + describeFileError(claim.error) + "); the book's folder must be one this user may write");
     return kHostError;
   }
 

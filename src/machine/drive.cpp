@@ -302,19 +302,35 @@ DriveC::~DriveC() {
   if (claimHandle_ >= 0) files_->close(claimHandle_);
 }
 
-long DriveC::claim() {
-  if (claimHandle_ >= 0) return 0;
-  const Claim claim = files_->claim(joinPath(root_, kClaimFileName));
+DriveC::Claiming DriveC::claim(std::string_view dosPath) {
+  Claiming result;
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.lookup == Lookup::PathMissing) {
+    result.outcome = Claiming::Outcome::NoFolder;
+    return result;
+  }
+  const std::string book = followLinks(*files_, resolved.hostPath);
+  result.claimPath = joinPath(folderOf(book.empty() ? resolved.hostPath : book), kClaimFileName);
+  if (claimHandle_ >= 0) {
+    result.outcome = Claiming::Outcome::Claimed;
+    return result;
+  }
+  const Claim claim = files_->claim(result.claimPath);
+  result.error = claim.error;
   switch (claim.outcome) {
     case Claim::Outcome::Held:
       claimHandle_ = claim.handle;
-      return 0;
+      result.outcome = Claiming::Outcome::Claimed;
+      break;
     case Claim::Outcome::HeldByOther:
-      return claim.holder;
+      result.outcome = Claiming::Outcome::HeldByOther;
+      result.holder = claim.holder;
+      break;
     case Claim::Outcome::Unavailable:
+      result.outcome = Claiming::Outcome::Impossible;
       break;
   }
-  return 0;  // a folder that cannot hold the claim cannot hold a save either
+  return result;
 }
 
 }  // namespace tesorivo

@@ -52,12 +52,24 @@ class DriveC {
   // host path that are not plain ASCII show as "?".
   std::string describe(std::string_view dosPath) const;
 
-  // Claims the drive folder for this process while the drive lives, so that two runs never keep
-  // the same book apart: 0 when claimed (also when the folder cannot hold a claim at all), else the
-  // process id of the run that holds it (-1 when it cannot be told). The claim is kClaimFileName in
-  // the folder. A claimed drive removes the copies that a save killed half-way left beside a file,
-  // the next time that file is read.
-  long claim();
+  // Claims the book at dosPath for this process while the drive lives, so that two runs never keep
+  // the same book apart. The claim is kClaimFileName in the folder the book is saved in (the one a
+  // symbolic link leads to), where a save needs to write anyway; it goes with the process, however
+  // it ends. A drive that holds its claim removes the copies that a save killed half-way left beside
+  // the book, the next time the book is read.
+  struct Claiming {
+    enum class Outcome {
+      Claimed,
+      HeldByOther,  // holder: its process id, -1 when it cannot be told
+      NoFolder,     // the book's folder is not there: nothing can be saved, nothing to claim
+      Impossible,   // the folder cannot hold the claim: error says why
+    };
+    Outcome outcome = Outcome::Impossible;
+    long holder = -1;
+    FileError error = FileError::Other;
+    std::string claimPath;  // the host path of the claim
+  };
+  Claiming claim(std::string_view dosPath);
   static constexpr const char* kClaimFileName = ".tesorivo-lock";
 
   ~DriveC();

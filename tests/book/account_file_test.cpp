@@ -597,10 +597,10 @@ TEST_F(AccountFileOnDrive, ASaveKilledAtAnyStepLeavesTheOldBookOrTheNewOneWhole)
     sawNew |= after == newBytes;
 
     DriveC next(root_, files);
-    ASSERT_EQ(next.claim(), 0);
+    ASSERT_EQ(next.claim(kPath).outcome, DriveC::Claiming::Outcome::Claimed);
     std::string bytes;
     ASSERT_EQ(next.readFile(kPath, bytes), nullptr);
-    EXPECT_EQ(files.namesIn(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
+    EXPECT_EQ(files.namesIn(on("QUIRVAL")), (std::vector<std::string>{".tesorivo-lock", "QUIRVAL.NLS"}));
   }
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
@@ -620,23 +620,49 @@ TEST_F(AccountFileOnDrive, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFile
   EXPECT_EQ(listing(on("QUIRVAL")).size(), kept.size() + 1);
 
   DriveC claimed(root_, files_);
-  ASSERT_EQ(claimed.claim(), 0);
+  ASSERT_EQ(claimed.claim(kPath).outcome, DriveC::Claiming::Outcome::Claimed);
   ASSERT_EQ(claimed.readFile(kPath, bytes), nullptr);
   EXPECT_EQ(bytes, "old");
-  EXPECT_EQ(listing(on("QUIRVAL")), kept);
+  std::vector<std::string> keptAndClaim = kept;
+  keptAndClaim.insert(keptAndClaim.begin(), DriveC::kClaimFileName);
+  EXPECT_EQ(listing(on("QUIRVAL")), keptAndClaim);
 }
 
-TEST_F(AccountFileOnDrive, OneRunClaimsADrive) {
-  files_.putFolder(on("QUIRVAL"));
-  files_.claimedBy(on(DriveC::kClaimFileName), 1234);
-  DriveC second(root_, files_);
-  EXPECT_EQ(second.claim(), 1234);
+// The claim stands in the book's own folder (the one a link leads to), where every save writes
+// anyway; it is refused, never skipped, where it cannot be made.
+TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsOwnFolder) {
+  using Outcome = DriveC::Claiming::Outcome;
+  EXPECT_EQ(DriveC(root_, files_).claim(kPath).outcome, Outcome::NoFolder);  // nothing there to keep apart
 
-  test::MemoryFiles free;
-  free.putFolder(on("QUIRVAL"));
-  DriveC first(root_, free);
-  EXPECT_EQ(first.claim(), 0);
-  EXPECT_EQ(first.claim(), 0);  // claiming again changes nothing
+  files_.putFolder(on("quirval"));
+  DriveC first(root_, files_);
+  const DriveC::Claiming claimed = first.claim(kPath);
+  EXPECT_EQ(claimed.outcome, Outcome::Claimed);
+  EXPECT_EQ(claimed.claimPath, on("quirval/.tesorivo-lock"));
+  EXPECT_EQ(first.claim(kPath).outcome, Outcome::Claimed);  // claiming again changes nothing
+
+  test::MemoryFiles other;
+  other.putFile(outside("elsewhere/book.nls"), kExampleBytes);
+  other.putLink(on("QUIRVAL/QUIRVAL.NLS"), "../../elsewhere/book.nls");
+  other.claimedBy(outside("elsewhere/.tesorivo-lock"), 1234);
+  const DriveC::Claiming held = DriveC(root_, other).claim(kPath);
+  EXPECT_EQ(held.outcome, Outcome::HeldByOther);
+  EXPECT_EQ(held.holder, 1234);
+
+  // A drive folder no one may write does not matter; a book folder that takes no new file does.
+  test::MemoryFiles locked;
+  locked.putFile(on("QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
+  locked.denyWrites(root_);
+  EXPECT_EQ(DriveC(root_, locked).claim(kPath).outcome, Outcome::Claimed);
+  test::MemoryFiles readOnly;
+  readOnly.putFile(on("QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
+  readOnly.denyWrites(on("QUIRVAL"));
+  const DriveC::Claiming refused = DriveC(root_, readOnly).claim(kPath);
+  EXPECT_EQ(refused.outcome, Outcome::Impossible);
+  EXPECT_EQ(refused.error, FileError::Denied);
+  test::MemoryFiles taken;
+  taken.putFolder(on("QUIRVAL/.tesorivo-lock"));
+  EXPECT_EQ(DriveC(root_, taken).claim(kPath).error, FileError::NotAFile);
 }
 
 // ---------------------------------------------------------------------------------------------

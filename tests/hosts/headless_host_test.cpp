@@ -211,6 +211,19 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
   EXPECT_EQ(second.standardError, "");
 }
 
+TEST_F(HeadlessHost, ABookThatCannotBeClaimedIsNotRunUnclaimed) {
+  withSampleBook();
+  fs::create_directories(drive.path() / "QUIRVAL" / ".tesorivo-lock");
+  const test::HeadlessRun refused = test::runHeadless(drive.path(), kToTheEnd);
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.standardError, "tesorivo: cannot claim the account book in " + drive.path().string() +
+                                       " for this run (" +
+                                       (drive.path() / "QUIRVAL" / ".tesorivo-lock").string() +
+                                       ": it is not a regular file); the book's folder must be one this user "
+                                       "may write\n");
+  EXPECT_TRUE(refused.textDump.empty());
+}
+
 TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {
   withSampleBook();
   const std::string bookBefore = drive.read("QUIRVAL/QUIRVAL.NLS");

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/account_file.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "machine/drive.hpp"
 #include "soak/checked_session.hpp"
@@ -270,7 +271,8 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
     // Another run holds the drive: refused before anything is shown, the book untouched.
     PosixFiles files;
     DriveC holder(drive.string(), files);
-    if (holder.claim() != 0) return "the soak could not claim the twin's drive";
+    if (holder.claim(kDataPath).outcome != DriveC::Claiming::Outcome::Claimed)
+      return "the soak could not claim the twin's drive";
     const Run refused = runExecutable(options.executable, arguments, base);
     if (refused.status != 2)
       return "a second run on a held drive ended with " + std::to_string(refused.status);
@@ -295,8 +297,9 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
   if (test::readFile(file) != inProcess.finalFile) return "the executable left another file than the process";
   if (test::readFile(dump) != inProcess.endDump)
     return "the executable's last screen differs from the process's";
-  if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
-    return "the executable left a copy beside the book";
+  // The book and the run's claim, nothing else.
+  const std::vector<std::string> bookAndClaim = {DriveC::kClaimFileName, "QUIRVAL.NLS"};
+  if (test::folderNames(folder) != bookAndClaim) return "the executable left a copy beside the book";
   ++figures.staleCopiesRemoved;
 
   if (figures.twins % 3 == 0) {
@@ -340,8 +343,7 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
         runExecutable(options.executable, {"--display=headless", "--drive-c=" + drive.string()}, base);
     if (next.status != 3)
       return "the run after a stop ended with " + std::to_string(next.status) + ": " + next.standardError;
-    if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
-      return "a stopped save's copy outlived the next start-up";
+    if (test::folderNames(folder) != bookAndClaim) return "a stopped save's copy outlived the next start-up";
     if (test::readFile(file) != after) return "the run after a stop changed the book";
   }
   return {};

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "book/account_file.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "machine/drive.hpp"
 
@@ -239,7 +240,7 @@ DriveHolder::DriveHolder(const fs::path& driveRoot) {
     ::close(ready[0]);
     PosixFiles files;
     DriveC drive(driveRoot.string(), files);
-    const char claimed = drive.claim() == 0 ? 'y' : 'n';
+    const char claimed = drive.claim(kDataPath).outcome == DriveC::Claiming::Outcome::Claimed ? 'y' : 'n';
     [[maybe_unused]] const ssize_t n = ::write(ready[1], &claimed, 1);
     for (;;) ::pause();
   }

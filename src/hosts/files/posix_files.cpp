@@ -179,9 +179,16 @@ FileError PosixFiles::remove(const std::string& path) {
 
 Claim PosixFiles::claim(const std::string& path) {
   Claim claim;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // Never through a link, and never waiting on a pipe someone left there.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) {
-    claim.error = lastError();
+    claim.error = errno == ELOOP ? FileError::NotAFile : lastError();
+    return claim;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    claim.error = FileError::NotAFile;
     return claim;
   }
   struct flock lock {};

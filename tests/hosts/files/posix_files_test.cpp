@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFile = "C:\\QUIRVAL\\QUIRVAL.NLS";
+using Outcome = DriveC::Claiming::Outcome;
 constexpr uid_t kNobody = 65534;
 
 // Runs `action` in a child process with the identity of the unprivileged user `nobody`; its
@@ -147,25 +148,66 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
     EXPECT_EQ(test::folderNames(folder()).size(), 5u);  // another run may be saving
   }
   DriveC claimed(root().string(), files_);
-  ASSERT_EQ(claimed.claim(), 0);
+  ASSERT_EQ(claimed.claim(kFile).outcome, Outcome::Claimed);
   ASSERT_EQ(claimed.readFile(kFile, bytes), nullptr);
   EXPECT_EQ(bytes, "old");
   EXPECT_EQ(test::folderNames(folder()),
-            (std::vector<std::string>{"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
-                                      "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
+            (std::vector<std::string>{".tesorivo-lock", "OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS",
+                                      "QUIRVAL.NLS.bak", "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
 }
 
-TEST_F(DriveFiles, OneRunClaimsADriveAndAClaimDiesWithItsProcess) {
+TEST_F(DriveFiles, OneRunClaimsABookAndAClaimDiesWithItsProcess) {
+  test::writeFile(file(), "old");
   test::DriveHolder holder(root());
   ASSERT_TRUE(holder.claimed());
   {
     DriveC second(root().string(), files_);
-    EXPECT_EQ(second.claim(), holder.pid());
+    const DriveC::Claiming refused = second.claim(kFile);
+    EXPECT_EQ(refused.outcome, Outcome::HeldByOther);
+    EXPECT_EQ(refused.holder, holder.pid());
   }
   holder.stop();
   DriveC after(root().string(), files_);
-  EXPECT_EQ(after.claim(), 0);
-  EXPECT_EQ(after.claim(), 0);  // claiming again changes nothing
+  EXPECT_EQ(after.claim(kFile).outcome, Outcome::Claimed);
+  EXPECT_EQ(after.claim(kFile).outcome, Outcome::Claimed);  // claiming again changes nothing
+}
+
+// Wherever a save works, a claim can be made; where it cannot, it is refused with its reason and
+// never skipped: a folder or a dangling link in the claim's place, a drive folder that this user
+// may not write (the claim is in the book's folder, which a save writes too).
+TEST_F(DriveFiles, AClaimThatCannotBeMadeIsRefusedWithItsReason) {
+  test::writeFile(file(), "old");
+  fs::create_directories(folder() / ".tesorivo-lock");
+  DriveC drive(root().string(), files_);
+  DriveC::Claiming claim = drive.claim(kFile);
+  EXPECT_EQ(claim.outcome, Outcome::Impossible);
+  EXPECT_EQ(claim.error, FileError::NotAFile);
+  EXPECT_EQ(claim.claimPath, (folder() / ".tesorivo-lock").string());
+  fs::remove(folder() / ".tesorivo-lock");
+  fs::create_symlink(dir_.path() / "nowhere", folder() / ".tesorivo-lock");
+  EXPECT_EQ(drive.claim(kFile).error, FileError::NotAFile);
+  EXPECT_FALSE(fs::exists(dir_.path() / "nowhere"));
+  fs::remove(folder() / ".tesorivo-lock");
+
+  // A drive folder this user may not write, around a book folder the user may: claimed, and a
+  // second run is refused.
+  const bool privileged = ::geteuid() == 0;
+  ::chmod(root().c_str(), 0555);
+  auto claimsAsAUser = [&] {
+    PosixFiles files;
+    DriveC first(root().string(), files);
+    if (first.claim(kFile).outcome != Outcome::Claimed) return 1;
+    if (::fork() == 0) {
+      PosixFiles otherFiles;
+      DriveC second(root().string(), otherFiles);
+      _exit(second.claim(kFile).outcome == Outcome::HeldByOther ? 0 : 1);
+    }
+    int status = 0;
+    ::wait(&status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  };
+  EXPECT_EQ(privileged ? asNobody(claimsAsAUser) : claimsAsAUser(), 0);
+  ::chmod(root().c_str(), 0777);
 }
 
 }  // namespace
