@@ -29,8 +29,15 @@ struct AccountRecord {
 
 using NameTable = std::array<std::string, kBookCapacity>;
 
-// Whole numbers held in doubles index the tables after rounding to the nearest.
-inline int roundedIndex(double value) { return static_cast<int>(std::nearbyint(value)); }
+// Whole numbers held in doubles index the tables after rounding to the nearest. Far outside the
+// tables every index is as far out as any other: held at a billion either way (a NaN below), so that
+// the whole number and what is added to it stay numbers.
+inline int roundedIndex(double value) {
+  constexpr double kFarOut = 1e9;
+  if (!(value > -kFarOut)) return -static_cast<int>(kFarOut);
+  if (value > kFarOut) return static_cast<int>(kFarOut);
+  return static_cast<int>(std::nearbyint(value));
+}
 
 struct AccountBook {
   NameTable bankNames;

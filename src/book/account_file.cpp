@@ -38,12 +38,20 @@ class ItemReader {
     return reading.value;
   }
 
-  // A number that indexes a table: refused when it would fall outside lowest to 50.
-  double index(int lowest) {
+  // A number that indexes a table: refused when it would fall outside 0 to 50.
+  double index() {
     const double value = number();
-    if (!std::isfinite(value) || std::nearbyint(value) < lowest || std::nearbyint(value) > kLastSlot) {
+    if (!std::isfinite(value) || std::nearbyint(value) < 0 || std::nearbyint(value) > kLastSlot) {
       fail("Subscript out of range", itemStart_);
     }
+    return value;
+  }
+
+  // A last index: one past the table is refused; any below -1 announces no lines, as -1 does, and is
+  // taken as it is.
+  double lastIndex() {
+    const double value = number();
+    if (!(std::nearbyint(value) <= kLastSlot)) fail("Subscript out of range", itemStart_);
     return value;
   }
 
@@ -235,12 +243,13 @@ std::string accountFileBytes(const AccountBook& book) {
 void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_view where) {
   ItemReader in(bytes, where);
   AccountBook next = book;
-  // Held as the whole numbers they are used as, so that screens and saves agree with what was read.
-  const int lastBankName = roundedIndex(in.index(-1));
-  const int lastAccountName = roundedIndex(in.index(-1));
-  next.lastBankNameIndex = lastBankName;
-  next.lastAccountNameIndex = lastAccountName;
-  next.lastRecordIndex = roundedIndex(in.index(-1));
+  // Held as the whole numbers they are used as (no negative zero), so that screens and saves agree
+  // with what was read.
+  next.lastBankNameIndex = std::nearbyint(in.lastIndex()) + 0.0;
+  next.lastAccountNameIndex = std::nearbyint(in.lastIndex()) + 0.0;
+  next.lastRecordIndex = std::nearbyint(in.lastIndex()) + 0.0;
+  const int lastBankName = roundedIndex(next.lastBankNameIndex);
+  const int lastAccountName = roundedIndex(next.lastAccountNameIndex);
   for (int j = 0; j <= lastBankName; ++j) {
     next.bankNames[static_cast<std::size_t>(j)] = in.name();
   }
@@ -249,8 +258,8 @@ void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_vie
   }
   for (int r = 0; r <= next.lastRecord(); ++r) {
     AccountRecord& record = next.records[static_cast<std::size_t>(r)];
-    record[bankNameIndex] = in.index(0);
-    record[accountNameIndex] = in.index(0);
+    record[bankNameIndex] = in.index();
+    record[accountNameIndex] = in.index();
     for (int field = creditRate; field < kFieldCount; ++field) record[field] = in.number();
   }
   book = std::move(next);

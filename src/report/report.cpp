@@ -14,12 +14,13 @@ namespace {
 
 // The usage error of a listed record the book does not hold; empty when it holds them all.
 std::string recordsMissing(const AccountBook& book, const CompareChoice& choice) {
-  const int last = book.lastRecord();
+  // A last index below -1 announces no records, as -1 does.
+  const int held = std::max(book.lastRecord() + 1, 0);
   for (int i = 0; i < choice.recordCount; ++i) {
     const int number = choice.records[static_cast<std::size_t>(i)];
-    if (number > last + 1) {
+    if (number > held) {
       return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
-             std::to_string(last + 1) + (last == 0 ? " record" : " records");
+             std::to_string(held) + (held == 1 ? " record" : " records");
     }
   }
   return {};

@@ -78,7 +78,7 @@ NextScreen redrawMainScreen(Program& program) {
   console.setColour(2);
   console.placeCursor(55, 1);
   console.writeText("Premi: Numeri da 1 a", false);
-  console.writeNumber(last + 1, false);
+  console.writeNumber(program.book.lastRecordIndex + 1, false);
   console.writeLine("pi\x97: 'S' per (de)selezionare, 'E' per eliminare,");
   console.writeLine(kHelp2);
   console.setColour(3);

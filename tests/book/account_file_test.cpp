@@ -234,6 +234,13 @@ TEST(AccountFileReader, RoundsTheLastIndexesOnceAsItUsesThem) {
   EXPECT_EQ(book.lastAccountNameIndex, 0);
   EXPECT_EQ(book.lastRecordIndex, 0);
   EXPECT_FALSE(std::signbit(book.lastRecordIndex));
+
+  // Below -1 a last index announces no lines, as -1 does, and is taken as it is, however far down.
+  readAccountBytes("-1.6\r\n-2\r\n-1D300\r\n", book, "F");
+  EXPECT_EQ(book.lastBankNameIndex, -2);
+  EXPECT_EQ(book.lastAccountNameIndex, -2);
+  EXPECT_EQ(book.lastRecordIndex, -1e300);
+  EXPECT_EQ(accountFileBytes(book), "-2 \r\n-2 \r\n-1D+300 \r\n");
 }
 
 TEST(AccountFileReader, KeepsANameIndexAboveItsTableWithinCapacity) {
@@ -277,8 +284,6 @@ TEST(AccountFileReader, RefusesWhatItCannotTakeNamingTheLine) {
        "0\r\n0\r\n",
        "Input past end of file", 2},
       {"51\r\n0\r\n0\r\n", "Subscript out of range", 1},
-      {"-1.6\r\n0\r\n0\r\n", "Subscript out of range", 1},
-      {"0\r\n-2\r\n0\r\n", "Subscript out of range", 2},
       {"0\r\n0\r\n50.6\r\n", "Subscript out of range", 3},
       {"0\r\n0\r\n1D300\r\n", "Subscript out of range", 3},
       {head + "-1\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", "Subscript out of range", 6},

@@ -173,6 +173,12 @@ TEST(ReportRequest, ARecordTheBookDoesNotHoldIsAUsageError) {
             "--compare: record number 9 is not in the book, which holds 8 records");
   EXPECT_EQ(computeReport(bookOf({}), request("150", "1000", "1,"), *report),
             "--compare: record number 1 is not in the book, which holds 0 records");
+  AccountBook belowEmpty;
+  readAccountBytes("-2\r\n-2\r\n-2\r\n", belowEmpty, "F");
+  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "1,"), *report),
+            "--compare: record number 1 is not in the book, which holds 0 records");
+  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "auto"), *report), "");
+  EXPECT_EQ(report->rowCount, 3);  // the chart's three empty slots
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,14 +80,31 @@ TEST(CommandBuffer, KeysAndWhatEnterDoesWithThem) {
   }
 }
 
+// A last record index of -1, or one below it (the file's own, taken as it is), announces no record:
+// the book is empty, and every record command leads nowhere; the help line counts from 1 to the last
+// index plus one. The comparison still opens, over the chart's empty slots.
 TEST(CommandBuffer, EmptyBookIgnoresRecordCommands) {
-  for (const char* keys : {"01S{ENTER}", "01I{ENTER}", "01M{ENTER}", "01E{ENTER}"}) {
-    SCOPED_TRACE(keys);
-    InProcess pc(scriptKeys(std::string(kStart) + keys));
-    pc.drive.write("QUIRVAL/QUIRVAL.NLS", test::bookFile({""}, {""}, {}));
-    EXPECT_THROW(runProgram(pc.program), HostStop);
-    EXPECT_EQ(pc.program.book.lastRecordIndex, -1);
-    EXPECT_EQ(pc.row(2).substr(0, 4), "S N.");
+  const struct {
+    std::string file;
+    double lastRecordIndex;
+    const char* help;
+  } books[] = {
+      {test::bookFile({""}, {""}, {}), -1, "Premi: Numeri da 1 a 0 pi\x97"},
+      {"-2\r\n-2\r\n-2\r\n", -2, "Premi: Numeri da 1 a-1 pi\x97"},
+      // The rest of the line no longer fits its row: it goes to the next.
+      {"-1\r\n-7\r\n-1000000000000\r\n", -1e12, "Premi: Numeri da 1 a-999999999999"},
+  };
+  for (const auto& book : books) {
+    for (const char* keys : {"01S{ENTER}", "01I{ENTER}", "01M{ENTER}", "01E{ENTER}", "OK{ENTER}3{ESC}"}) {
+      SCOPED_TRACE(book.file + keys);
+      InProcess pc(scriptKeys(std::string(kStart) + keys));
+      pc.drive.write("QUIRVAL/QUIRVAL.NLS", book.file);
+      EXPECT_THROW(runProgram(pc.program), HostStop);
+      EXPECT_EQ(pc.program.book.lastRecordIndex, book.lastRecordIndex);
+      EXPECT_EQ(pc.row(2).substr(0, 4), "S N.");
+      EXPECT_EQ(pc.row(55).substr(0, std::string(book.help).size()), book.help);
+      EXPECT_EQ(pc.drive.read("QUIRVAL/QUIRVAL.NLS"), book.file);
+    }
   }
 }
 
