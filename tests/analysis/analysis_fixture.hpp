@@ -23,6 +23,17 @@ struct Terms {
   double cost = 0;
 };
 
+// The net yield of an account for scenario balance B and operations O, term by term in the model's
+// order with the sweeps' parameters: interest net of the withholding of 0.27 (at single precision),
+// or debit interest, less the operations past the free ones and the fixed charges.
+inline double netYieldOf(const Terms& t, double B, double O) {
+  double interest = 0;
+  if (B > 0) interest = ((B * (t.credit / 100)) * 1) * (1 - 0.27000001072883606);
+  if (B < 0) interest = (B * (t.debit / 100)) * 1;
+  const double charge = O > t.free ? (O - t.free) * t.cost : 0;
+  return ((((-charge) - t.fixed) - 0) - 0) + interest;
+}
+
 // An empty book, as a fresh program holds it.
 inline void clearBook(AccountBook& book) {
   book.lastBankNameIndex = -1;

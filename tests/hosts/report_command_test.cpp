@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_fixture.hpp"
 #include "support/host_support.hpp"
 #include "support/test_support.hpp"
 
@@ -31,14 +32,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 const std::string kSample = TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS";
 
-// The net yield of an account in the model's terms, in its order: interest net of the withholding,
-// or debit interest, less the operations past the free ones and the fixed charges.
+// The sample book's terms: credit, debit, fixed charges, free operations, cost per operation.
 double netYield(double credit, double debit, double fixed, double free, double cost, double B, double O) {
-  double interest = 0;
-  if (B > 0) interest = ((B * (credit / 100)) * 1) * (1 - 0.27000001072883606);
-  if (B < 0) interest = (B * (debit / 100)) * 1;
-  const double charge = O > free ? (O - free) * cost : 0;
-  return ((((-charge) - fixed) - 0) - 0) + interest;
+  return analysis_test::netYieldOf({credit, debit, fixed, free, cost}, B, O);
 }
 
 class ReportCommand : public ::testing::Test {

@@ -76,15 +76,7 @@ std::unique_ptr<Report> reportOf(const AccountBook& book, const ReportRequest& r
   return report;
 }
 
-// The net yield of an account for scenario balance B and operations O, term by term in the model's
-// order: interest net of the withholding (or debit interest), less the charges.
-double netYield(const Terms& t, double B, double O) {
-  double interest = 0;
-  if (B > 0) interest = ((B * (t.credit / 100)) * 1) * (1 - 0.27000001072883606);
-  if (B < 0) interest = (B * (t.debit / 100)) * 1;
-  const double charge = O > t.free ? (O - t.free) * t.cost : 0;
-  return ((((-charge) - t.fixed) - 0) - 0) + interest;
-}
+using analysis_test::netYieldOf;
 
 // The best of the accounts at every point of the finest grid, the first of equals winning; a slot
 // past the accounts counts as all zero.
@@ -95,7 +87,8 @@ std::vector<int> expectedWinners(const std::vector<Terms>& compared, const Usage
       int best = 0;
       double bestYield = 0;
       for (std::size_t i = 0; i < compared.size(); ++i) {
-        const double y = netYield(compared[i], bf * profile.balanceHundreds, of * profile.operationsHundreds);
+        const double y =
+            netYieldOf(compared[i], bf * profile.balanceHundreds, of * profile.operationsHundreds);
         if (i == 0 || y > bestYield) {
           best = static_cast<int>(i);
           bestYield = y;
@@ -201,7 +194,7 @@ TEST(ReportModel, ThreeAccountsWithATieAtTheProfile) {
   const auto report = reportOf(book, r);
   EXPECT_EQ(report->scenarioBalance, 10000);
   EXPECT_EQ(report->scenarioOperations, 100);
-  const double c = netYield(kC, 10000, 100);
+  const double c = netYieldOf(kC, 10000, 100);
   EXPECT_NEAR(c, -1270.00001073, 1e-8);
   expectRanking(*report, {{0, -1000, 0}, {1, -1000, 0}, {2, c, c + 1000}});
   EXPECT_EQ(report->rows[0].bank, "BANCA A");
@@ -250,7 +243,7 @@ TEST(ReportModel, IdenticalAccountsGoToTheOneNearerTheTop) {
   const ReportRequest r = request("250", "300000", "3");
   const auto report = reportOf(book, r);
   // Balance 300000 and 200 operations: 4500 x 0.73 of interest, 100 operations charged at 2.
-  const double y = netYield(same, 300000, 200);
+  const double y = netYieldOf(same, 300000, 200);
   EXPECT_NEAR(y, 2584.99995172, 1e-7);
   expectRanking(*report, {{0, y, 0}, {1, y, 0}, {2, -1000, -1000 - y}});
   expectRegionsOf(*report, expectedWinners({same, same, kA}, r.profile));
@@ -269,7 +262,7 @@ TEST(ReportModel, ANegativeDeclaredBalance) {
   const ReportRequest r = request("150", "-150", "3");
   const auto report = reportOf(book, r);
   EXPECT_EQ(report->scenarioBalance, -200);
-  EXPECT_EQ(netYield(example, -200, 100), -54);
+  EXPECT_EQ(netYieldOf(example, -200, 100), -54);
   expectRanking(*report, {{1, -50, 0}, {0, -54, -4}, {2, -60, -10}});
   expectRegionsOf(*report, expectedWinners({example, fifty, sixty}, r.profile));
   // The example account wins at balance factor -200, a balance of +400 earning credit interest.
@@ -290,7 +283,7 @@ TEST(ReportModel, FewerThanAHundredOperationsCountNone) {
   const ReportRequest r = request("40", "100000", "3");
   const auto report = reportOf(book, r);
   EXPECT_EQ(report->scenarioOperations, 0);
-  const double c = netYield(credit, 100000, 0);
+  const double c = netYieldOf(credit, 100000, 0);
   expectRanking(*report, {{2, c, 0}, {0, 0, -c}, {1, -10, -10 - c}});
   expectRegionsOf(*report, expectedWinners({costly, fixed, credit}, r.profile));
   for (int rank = 0; rank < report->rowCount; ++rank) {
@@ -379,22 +372,11 @@ TEST(ReportChoice, ChoosesAndDrawsAsAKeyboardSession) {
 // ---------------------------------------------------------------------------------------------
 // The grid against the chart
 
-// Twelve accounts of the kind the program compares.
+// Twelve accounts of the kind the program compares, the book of the chart and report benchmarks.
 AccountBook twelveAccounts() {
-  return bookOf({
-      {"Banca Lario", "Conto Base", {0.5, 12.5, 120000, 20, 1500}},
-      {"Cassa Rurale", "Famiglia", {1.25, 11.75, 60000, 40, 1200}},
-      {"Banca Nord", "Zero Spese", {0.25, 14, 0, 0, 2000}},
-      {"Credito Sud", "Giovani", {1, 13.5, 36000, 60, 1000}},
-      {"Banca Web", "Online", {2.5, 9.5, 24000, 0, 0}},
-      {"Popolare Est", "Classico", {0.75, 12, 96000, 100, 800}},
-      {"Banca Lago", "Premium", {1.75, 10.25, 240000, 0, 0}},
-      {"Cassa Valle", "Risparmio", {2, 15, 48000, 30, 2500}},
-      {"Banca Monte", "Pensione", {1.5, 11, 30000, 80, 1300}},
-      {"Credito Mare", "Libero", {0.1, 9, 150000, 150, 500}},
-      {"Banca Fiume", "Impresa", {3, 16.5, 180000, 50, 1800}},
-      {"Cassa Borgo", "Semplice", {0.9, 13, 72000, 25, 1100}},
-  });
+  AccountBook book;
+  readAccountBytes(test::readFile(TESORIVO_TEST_DATA "/books/twelve_accounts.nls"), book, "twelve");
+  return book;
 }
 
 // Six accounts made for different customers, so that each wins somewhere.
