@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/analysis_fixture.hpp"
 #include "machine/scripted_device.hpp"
 #include "screens/program.hpp"
 #include "screens/screens.hpp"
@@ -35,25 +36,10 @@ struct ChartRun {
   // Appends a record; the fields in screen order (cost per operation before free operations).
   void addAccount(const std::string& bank, const std::string& account, double credit, double debit,
                   double fixed, double cost, double free) {
-    AccountBook& book = program.book;
-    const int at = book.lastRecord() + 1;
-    AccountRecord& r = book.records[static_cast<std::size_t>(at)];
-    r[bankNameIndex] = *findOrAddName(book.bankNames, book.lastBankNameIndex, bank);
-    r[accountNameIndex] = *findOrAddName(book.accountNames, book.lastAccountNameIndex, account);
-    r[creditRate] = credit;
-    r[debitRate] = debit;
-    r[fixedCharges] = fixed;
-    r[costPerOperation] = cost;
-    r[freeOperations] = free;
-    book.lastRecordIndex = at;
+    analysis_test::appendAccount(program.book, bank, account, {credit, debit, fixed, free, cost});
   }
 
-  // An empty book, as a fresh program holds it.
-  void emptyBook() {
-    program.book.lastRecordIndex = -1;
-    program.book.lastBankNameIndex = -1;
-    program.book.lastAccountNameIndex = -1;
-  }
+  void emptyBook() { analysis_test::clearBook(program.book); }
 
   NextScreen run() { return showChartScreen(program); }
 
