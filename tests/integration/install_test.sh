@@ -103,7 +103,7 @@ cmp -s "$root/usr/share/tesorivo/QUIRVAL.NLS" "$work/drive/QUIRVAL/QUIRVAL.NLS" 
 
 # 5. The first run, with HOME in a fresh folder. The claim file of a running program is no part of
 # the drive's content.
-drive_state() { (cd "$1" && find . -path ./.tesorivo-lock -prune -o -print0 | LC_ALL=C sort -z | xargs -0 stat -c '%n %s %Y %a'); }
+drive_state() { (cd "$1" && find . -name .tesorivo-lock -prune -o -print0 | LC_ALL=C sort -z | xargs -0 stat -c '%n %s %Y %a'); }
 first_run() {  # home keys stderr-file
   local status=0
   (cd "$work" && env -u XDG_DATA_HOME HOME="$1" "$root/usr/bin/tesorivo" --display=headless --keys="$2" \
