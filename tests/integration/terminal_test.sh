@@ -14,7 +14,9 @@
 #  6. Ctrl+C at the size notice ends the run with 4 and the terminal back as it was;
 #  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette;
 #  8. Ctrl+C at a prompt shows "*Break*" and keeps it until a key; then status 1, the terminal back;
-#  9. in a 200x70 terminal the logo, a prompt with its cursor and the main screen sit in its middle.
+#  9. in a 200x70 terminal the logo, a prompt with its cursor and the main screen sit in its middle;
+# 10. the first run says what it made on a screen of its own, before the logo, until a key, which
+#     the program does not get; standard error says it too.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -80,14 +82,14 @@ program_pid() { cat "$work/pid"; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
-start() {  # columns rows drive [environment...]
-  local columns=$1 rows=$2 drive=$3
+start() {  # columns rows drive (empty: the default one) [environment...]
+  local columns=$1 rows=$2 drive=${3:+"--drive-c='$3'"}
   shift 3
   tmux_ kill-session -t run 2>/dev/null || true
   rm -f "$work/status" "$work/pid" "$work/modes-before" "$work/modes-after"
   # The shell stays after the program ends, so the state the terminal was left in can be read.
   tmux_ new-session -d -s run -x "$columns" -y "$rows" \
-    "stty -g >'$work/modes-before'; ${before_start:-} sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
+    "stty -g >'$work/modes-before'; ${before_start:-} sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal $drive 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
 }
 
 # --- 1. start-up to the main screen and out through the exit question -------------------------
@@ -258,5 +260,31 @@ wait_for "Inserisci: VIA" 10
   fail "the main screen is not in the middle of a 200x70 terminal"
 kill -TERM "$(program_pid)"
 wait_for_end 10
+
+# --- 10. the first run's note, on a screen of its own until a key ---------------------------
+start 80 60 "" XDG_DATA_HOME="$work/ten"
+wait_for "Press a key to start." 10
+# The note's lines, joined again where they were broken at spaces.
+screen_text | sed 's/^  //' | tr '\n' ' ' |
+  grep -qF "First run: made the drive C: folder $work/ten/tesorivo/C with the sample book C:\QUIRVAL\QUIRVAL.NLS" ||
+  fail "the first run's note does not say what it made"
+sleep 4  # longer than the logo's pause: the program must not have started
+shows "Press a key to start." || fail "the first run's note went before a key was pressed"
+shows "www.tesorivo-lab.example" && fail "the logo came before a key answered the first run's note"
+tmux_ send-keys -t run x
+wait_for "www.tesorivo-lab.example" 10
+wait_for "Premi un tasto." 10
+sleep 1
+shows "Premi un tasto." || fail "the key that ended the first run's note answered \"Premi un tasto.\" too"
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+kill -TERM "$(program_pid)"
+wait_for_end 10
+[ "$status" = 4 ] || fail "SIGTERM after the first run's note ended the run with status $status, not 4"
+check_restored "after the first run's note"
+# Standard error says it too, and the terminal shows that once the program has ended.
+grep -qF "tesorivo: first run: made the drive C: folder $work/ten/tesorivo/C" "$work/stderr" ||
+  fail "standard error does not have the first run's note: $(cat "$work/stderr")"
+[ -f "$work/ten/tesorivo/C/QUIRVAL/QUIRVAL.NLS" ] || fail "the first run made no book"
 
 echo "terminal test: passed"
