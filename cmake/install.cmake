@@ -1,5 +1,6 @@
 # Installing Tesorivo as a desktop program: the executable, its desktop entry and icons, the manual
-# page, the sample book and the documents. cmake/package.cmake turns the same rules into a .deb.
+# page, the bash completion, the sample book and the documents. cmake/package.cmake turns the same
+# rules into a .deb.
 include(GNUInstallDirs)
 
 # Where the first run looks for the sample book: beside the executable, in the prefix built for, and
@@ -65,6 +66,8 @@ install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${_tesorivo_made}/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${_tesorivo_dist}/tesorivo.bash-completion" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+        RENAME tesorivo)
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")

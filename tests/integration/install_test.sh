@@ -34,6 +34,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
 # 1. The files.
 expected="usr/bin/tesorivo
 usr/share/applications/tesorivo.desktop
+usr/share/bash-completion/completions/tesorivo
 usr/share/doc/tesorivo/README.md
 usr/share/doc/tesorivo/changelog.gz
 usr/share/doc/tesorivo/copyright
