@@ -1,5 +1,6 @@
-# Installing Tesorivo as a desktop program: the executable, its desktop entry and icons, the manual
-# page, the sample book and the documents. cmake/package.cmake turns the same rules into a .deb.
+# Installing Tesorivo as a desktop program: the executable, its desktop entry, AppStream file and
+# icons, the manual page, the bash completion, the sample book and the documents. cmake/package.cmake turns the same
+# rules into a .deb.
 include(GNUInstallDirs)
 
 # Where the first run looks for the sample book: beside the executable, in the prefix built for, and
@@ -59,12 +60,39 @@ foreach(_doc tesorivo.1 changelog)
     VERBATIM)
   list(APPEND _tesorivo_made_files "${_tesorivo_made}/${_doc}.gz")
 endforeach()
+# The screenshots the AppStream file names, made by the program itself on the sample book: the
+# chart as the report's --map draws it, and the main screen of a headless run. They are for the site
+# that serves them at the addresses the file gives; the package does not carry them.
+set(_tesorivo_shots "${_tesorivo_made}/screenshots")
+set(_tesorivo_book "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS")
+file(WRITE "${_tesorivo_made}/screenshot-keys" "x150{ENTER}5000000{ENTER}{SNAP:tesorivo-book}{ESC}s")
+add_custom_command(
+  OUTPUT "${_tesorivo_shots}/tesorivo-chart.png"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
+  COMMAND sh -c "\"$1\" report --operations=150 --balance=5000000 --book=\"$2\" --map=\"$3\" >/dev/null" sh
+          "$<TARGET_FILE:tesorivo>" "${_tesorivo_book}" "${_tesorivo_shots}/tesorivo-chart.png"
+  DEPENDS tesorivo "${_tesorivo_book}"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_tesorivo_shots}/tesorivo-book.png"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_book}" "${_tesorivo_made}/screenshot-drive/QUIRVAL/QUIRVAL.NLS"
+  COMMAND "$<TARGET_FILE:tesorivo>" --display=headless "--drive-c=${_tesorivo_made}/screenshot-drive"
+          "--keys=${_tesorivo_made}/screenshot-keys" "--snapshot-dir=${_tesorivo_shots}"
+  COMMAND "${CMAKE_COMMAND}" -E remove "${_tesorivo_shots}/tesorivo-book.txt"
+  DEPENDS tesorivo "${_tesorivo_book}" "${_tesorivo_made}/screenshot-keys"
+  VERBATIM)
+list(APPEND _tesorivo_made_files "${_tesorivo_shots}/tesorivo-chart.png" "${_tesorivo_shots}/tesorivo-book.png")
+
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${_tesorivo_dist}/example.tesorivo.tesorivo.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${_tesorivo_made}/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${_tesorivo_dist}/tesorivo.bash-completion" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+        RENAME tesorivo)
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")

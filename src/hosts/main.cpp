@@ -17,6 +17,7 @@
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "hosts/report_command.hpp"
+#include "hosts/start_note.hpp"
 #include "hosts/stop_signals.hpp"
 #include "machine/drive.hpp"
 #include "machine/frame.hpp"
@@ -125,10 +126,10 @@ int hostMain(int argc, char** argv) {
     complain("no home folder to find drive C: in; give --drive-c=DIR");
     return kHostError;
   }
+  std::string firstRunNote;
   if (!options.driveC) {
-    const FirstRunSeed seed =
-        seedFirstRun(options.driveC, *defaultDrive, sampleBookPlaces(runningExecutable()));
-    if (!seed.note.empty()) complain(seed.note);
+    firstRunNote = seedFirstRun(options.driveC, *defaultDrive, sampleBookPlaces(runningExecutable())).note;
+    if (!firstRunNote.empty()) complain(firstRunNote);
   }
 
   // One run per book: a second one would keep its own copy and the last to save would win.
@@ -168,9 +169,14 @@ int hostMain(int argc, char** argv) {
 
   int status = 1;
   try {
+    // Standard error is seen late in a terminal (under its alternate screen) and seldom from a window.
+    if (!scripted && !firstRunNote.empty())
+      showNoteUntilKey(*device, machine->screen(), machine->keys(), firstRunNote);
     std::string internalError;
     status = runToEnd(*program, internalError);
     if (!internalError.empty()) complain(internalError);
+  } catch (const HostStop& stop) {
+    status = stop.exitStatus;  // at the note, before the program started
   } catch (const std::exception& error) {
     complain(std::string("internal error: ") + error.what());
     status = kHostError;

@@ -2,6 +2,9 @@
 # The install tree as `cmake --install` lays it out under DESTDIR:
 #  1. exactly the files a desktop program needs, where Debian looks for them;
 #  2. the desktop entry passes desktop-file-validate, each PNG icon has the size its folder names;
+#     the AppStream file passes appstreamcli validate-tree with the desktop entry and icons beside
+#     it, names the version being built as its newest release, in Italian too, and each of its
+#     screenshots is one the build made, of the size it says;
 #  3. the manual page and the changelog are compressed without a name or time in the header, the page
 #     renders with man -l without a warning, and names every option that --help lists;
 #  4. the installed executable tells its version and runs headless on the installed sample book;
@@ -11,8 +14,8 @@
 set -euo pipefail
 build=$(realpath "$1")
 
-for tool in desktop-file-validate man od; do
-  command -v "$tool" >/dev/null || { echo "install test: $tool is missing (Debian: desktop-file-utils, man-db)" >&2; exit 1; }
+for tool in desktop-file-validate man od appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "install test: $tool is missing (Debian: desktop-file-utils, man-db, appstream)" >&2; exit 1; }
 done
 
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
@@ -29,11 +32,13 @@ fail() {
 }
 
 root="$work/root"
+version=$(sed -n 's/^project(tesorivo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install failed: $(cat "$work/install.log")"
 
 # 1. The files.
 expected="usr/bin/tesorivo
 usr/share/applications/tesorivo.desktop
+usr/share/bash-completion/completions/tesorivo
 usr/share/doc/tesorivo/README.md
 usr/share/doc/tesorivo/changelog.gz
 usr/share/doc/tesorivo/copyright
@@ -47,26 +52,50 @@ usr/share/icons/hicolor/48x48/apps/tesorivo.png
 usr/share/icons/hicolor/64x64/apps/tesorivo.png
 usr/share/icons/hicolor/scalable/apps/tesorivo.svg
 usr/share/man/man1/tesorivo.1.gz
+usr/share/metainfo/example.tesorivo.tesorivo.metainfo.xml
 usr/share/tesorivo/QUIRVAL.NLS"
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "the installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/tesorivo" ] || fail "the executable is not executable"
 
-# 2. The desktop entry and the icons.
+# The width and height of a PNG, from IHDR's two 32-bit big-endian numbers after the signature.
+png_size() {
+  [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "no PNG"; return; }
+  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$1")
+  echo "$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3))x$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))"
+}
+
+# 2. The desktop entry, the icons and the AppStream file.
 desktop-file-validate "$root/usr/share/applications/tesorivo.desktop" || fail "desktop-file-validate rejects the desktop entry"
 grep -qx 'Categories=Office;Finance;' "$root/usr/share/applications/tesorivo.desktop" || fail "the desktop entry's categories"
 grep -qx 'Terminal=false' "$root/usr/share/applications/tesorivo.desktop" || fail "the desktop entry opens a terminal"
 for size in 16 22 24 32 48 64 128 256; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/tesorivo.png"
-  # The PNG signature, then IHDR's width and height as 32-bit big-endian numbers.
-  [ "$(od -An -tx1 -N8 "$png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
-  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
-  width=$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3))
-  height=$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))
-  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
+  [ "$(png_size "$png")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(png_size "$png")"
 done
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/tesorivo.svg" || fail "the scalable icon is no SVG"
+# The screenshots' addresses are the site's, which the test does not reach (--no-net).
+appstreamcli validate-tree --no-net "$root" >"$work/appstream.txt" 2>&1 ||
+  fail "appstreamcli validate-tree rejects the install tree: $(cat "$work/appstream.txt")"
+grep -E '^ *[EW]: ' "$work/appstream.txt" && fail "appstreamcli warns: $(cat "$work/appstream.txt")"
+metainfo="$root/usr/share/metainfo/example.tesorivo.tesorivo.metainfo.xml"
+for tag in name summary p caption; do
+  grep -q "<$tag xml:lang=\"it\">" "$metainfo" || fail "the AppStream file has no Italian $tag"
+done
+# The newest release is the version built, on the day of its changelog entry.
+changelog_day=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$(dirname "$0")/../../dist/changelog" | head -n1)" +%F)
+newest=$(grep -o '<release [^>]*>' "$metainfo" | head -n1)
+[ "$newest" = "<release version=\"$version\" date=\"$changelog_day\"/>" ] ||
+  fail "the newest release of the AppStream file is $newest, not $version of $changelog_day"
+shots=0
+while read -r width height address; do
+  shot="$build/dist/screenshots/${address##*/}"
+  [ -f "$shot" ] || fail "the build made no $shot for $address"
+  [ "$(png_size "$shot")" = "${width}x${height}" ] || fail "$shot is $(png_size "$shot"), not ${width}x${height}"
+  shots=$((shots + 1))
+done < <(sed -n -E 's|.*<image type="source" width="([0-9]+)" height="([0-9]+)">([^<]+)</image>.*|\1 \2 \3|p' "$metainfo")
+[ "$shots" -gt 0 ] || fail "the AppStream file names no screenshot"
 
 # 3. The compressed documents and the manual page.
 for gz in usr/share/man/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz; do
@@ -89,7 +118,6 @@ for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.txt" | LC_ALL=C sort -u)
 done
 
 # 4. The installed program on the installed sample book.
-version=$(sed -n 's/^project(tesorivo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [ "$("$root/usr/bin/tesorivo" --version)" = "tesorivo $version" ] || fail "--version says $("$root/usr/bin/tesorivo" --version)"
 mkdir -p "$work/drive/QUIRVAL" "$work/snaps"
 cp "$root/usr/share/tesorivo/QUIRVAL.NLS" "$work/drive/QUIRVAL/"

@@ -2,9 +2,10 @@
 # The terminal backend in tmux, typed at with send-keys as a user would:
 #  1. at 80x60, from start-up to the main screen, Ctrl+C ignored there, then Esc on its own and the
 #     exit question's S: status 0, and the terminal is back out of the alternate screen;
-#  2. in an 80x24 terminal the notice asks at once for 80x60 and the program waits; keys typed at
-#     the notice are dropped; enlarged, it goes on; SIGTERM then ends it with 4 and the terminal is
-#     back as it was;
+#  2. in an 80x24 terminal the notice asks for 80x43, the logo's screen (and tells of the 80x60
+#     needed later), and the program waits; keys typed at the notice are dropped; at 80x43 it goes
+#     on through the logo, the title and the questions, then asks for 80x60 for the main screen;
+#     SIGTERM then ends it with 4 and the terminal is back as it was;
 #  3. a crash signal still gives the terminal back;
 #  4. a key typed before the program starts does not cut the logo's pause short: it waits in the
 #     queue and answers "Premi un tasto." instead;
@@ -12,7 +13,10 @@
 #     ones, ...) ends it with 4 and the terminal back as it was;
 #  6. Ctrl+C at the size notice ends the run with 4 and the terminal back as it was;
 #  7. TERM=xterm-256color without COLORTERM: the PC colours come from the 256-colour palette;
-#  8. Ctrl+C at a prompt shows "*Break*" and keeps it until a key; then status 1, the terminal back.
+#  8. Ctrl+C at a prompt shows "*Break*" and keeps it until a key; then status 1, the terminal back;
+#  9. in a 200x70 terminal the logo, a prompt with its cursor and the main screen sit in its middle;
+# 10. the first run says what it made on a screen of its own, before the logo, until a key, which
+#     the program does not get; standard error says it too.
 # Usage: terminal_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -78,14 +82,14 @@ program_pid() { cat "$work/pid"; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
-start() {  # columns rows drive [environment...]
-  local columns=$1 rows=$2 drive=$3
+start() {  # columns rows drive (empty: the default one) [environment...]
+  local columns=$1 rows=$2 drive=${3:+"--drive-c='$3'"}
   shift 3
   tmux_ kill-session -t run 2>/dev/null || true
   rm -f "$work/status" "$work/pid" "$work/modes-before" "$work/modes-after"
   # The shell stays after the program ends, so the state the terminal was left in can be read.
   tmux_ new-session -d -s run -x "$columns" -y "$rows" \
-    "stty -g >'$work/modes-before'; ${before_start:-} sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal --drive-c='$drive' 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
+    "stty -g >'$work/modes-before'; ${before_start:-} sh -c 'echo \$\$ >\"\$0\"; exec \"\$@\"' '$work/pid' env -u COLORTERM $* '$exe' --display=terminal $drive 2>'$work/stderr'; echo \$? >'$work/status'; stty -g >'$work/modes-after'; exec sleep 600"
 }
 
 # --- 1. start-up to the main screen and out through the exit question -------------------------
@@ -127,17 +131,33 @@ cmp -s "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "the account 
 write_book "$work/two"
 start 80 24 "$work/two" COLORTERM=truecolor
 wait_for "Ingrandisci la finestra: il programma attende." 10
-shows "Servono 80 x 60 caratteri, ora sono 80 x 24." || fail "the notice does not give the sizes"
+# The logo's screen is the 80x43 one: that is what the notice asks for first.
+shows "Servono 80 x 43 caratteri, ora sono 80 x 24." || fail "the notice does not give the logo's size"
+shows "Le schermate di lavoro ne chiederanno 80 x 60." || fail "the notice does not tell the size needed later"
 # Esc and a letter typed at the notice: neither may reach the program later.
 tmux_ send-keys -t run Escape
 tmux_ send-keys -t run x
 sleep 4  # longer than the logo's pause: the program must still be waiting
 running || fail "the program did not wait in the small terminal"
-tmux_ resize-window -t run -x 80 -y 60
+tmux_ resize-window -t run -x 80 -y 43
+wait_for "www.tesorivo-lab.example" 10
+shows "Ingrandisci" && fail "the notice stayed after the terminal was enlarged to 80x43"
+# The title's 25 rows fit too, so "Premi un tasto." follows the logo's pause.
 wait_for "Premi un tasto." 10
-shows "Ingrandisci" && fail "the notice stayed after the terminal was enlarged"
 sleep 1
 shows "Premi un tasto." || fail "a key typed at the notice answered \"Premi un tasto.\""
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+tmux_ send-keys -t run -l 100
+tmux_ send-keys -t run Enter
+wait_for "Quale sarà la giacenza media probabile?" 5
+tmux_ send-keys -t run -l 5000000
+tmux_ send-keys -t run Enter
+# The main screen is an 80x60 one: the notice again, with that size alone.
+wait_for "Servono 80 x 60 caratteri, ora sono 80 x 43." 10
+shows "ne chiederanno" && fail "the notice for the working screens still speaks of a larger size later"
+tmux_ resize-window -t run -x 80 -y 60
+wait_for "Inserisci: VIA" 10
 kill -TERM "$(program_pid)"
 wait_for_end 10
 [ "$status" = 4 ] || fail "SIGTERM ended the run with status $status, not 4"
@@ -211,5 +231,60 @@ tmux_ send-keys -t run q
 wait_for_end 10
 [ "$status" = 1 ] || fail "*Break* ended the run with status $status, not 1"
 check_restored "after *Break*"
+
+# --- 9. a larger terminal shows the screen in its middle --------------------------------------
+write_book "$work/nine"
+start 200 70 "$work/nine"
+wait_for "www.tesorivo-lab.example" 10
+# The logo's last line is row 25, column 27 of the 43-row screen; the terminal has 27 rows and 120
+# columns to spare, half of them above and to the left.
+[ "$(screen_text | sed -n 38p)" = "$(printf '%86s%s' '' www.tesorivo-lab.example)" ] ||
+  fail "the logo is not in the middle of a 200x70 terminal"
+wait_for "Premi un tasto." 10
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+tmux_ send-keys -t run -l 100
+wait_for "Quante operazioni farai mediamente sul c/c? 100" 5
+# The prompt's cursor moves with the screen: just after what was typed.
+row=$(screen_text | grep -n "Quante operazioni" | cut -d: -f1)
+typed=$(screen_text | sed -n "${row}p")
+[ "$(pane cursor_flag) $(pane cursor_y),$(pane cursor_x)" = "1 $((row - 1)),${#typed}" ] ||
+  fail "the cursor is not after the 100 typed: $(pane cursor_flag) $(pane cursor_y),$(pane cursor_x)"
+tmux_ send-keys -t run Enter
+wait_for "Quale sarà la giacenza media probabile?" 5
+tmux_ send-keys -t run -l 5000000
+tmux_ send-keys -t run Enter
+wait_for "Inserisci: VIA" 10
+# The main screen's 60 rows: 5 rows above, and the command line of row 58 on row 63.
+[ "$(screen_text | sed -n 63p)" = "$(printf '%60s%s' '' 'Inserisci: VIA')" ] ||
+  fail "the main screen is not in the middle of a 200x70 terminal"
+kill -TERM "$(program_pid)"
+wait_for_end 10
+
+# --- 10. the first run's note, on a screen of its own until a key ---------------------------
+start 80 60 "" XDG_DATA_HOME="$work/ten"
+wait_for "Press a key to start." 10
+# The note's lines, joined again where they were broken at spaces.
+screen_text | sed 's/^  //' | tr '\n' ' ' |
+  grep -qF "First run: made the drive C: folder $work/ten/tesorivo/C with the sample book C:\QUIRVAL\QUIRVAL.NLS" ||
+  fail "the first run's note does not say what it made"
+sleep 4  # longer than the logo's pause: the program must not have started
+shows "Press a key to start." || fail "the first run's note went before a key was pressed"
+shows "www.tesorivo-lab.example" && fail "the logo came before a key answered the first run's note"
+tmux_ send-keys -t run x
+wait_for "www.tesorivo-lab.example" 10
+wait_for "Premi un tasto." 10
+sleep 1
+shows "Premi un tasto." || fail "the key that ended the first run's note answered \"Premi un tasto.\" too"
+tmux_ send-keys -t run x
+wait_for "Quante operazioni farai mediamente sul c/c?" 5
+kill -TERM "$(program_pid)"
+wait_for_end 10
+[ "$status" = 4 ] || fail "SIGTERM after the first run's note ended the run with status $status, not 4"
+check_restored "after the first run's note"
+# Standard error says it too, and the terminal shows that once the program has ended.
+grep -qF "tesorivo: first run: made the drive C: folder $work/ten/tesorivo/C" "$work/stderr" ||
+  fail "standard error does not have the first run's note: $(cat "$work/stderr")"
+[ -f "$work/ten/tesorivo/C/QUIRVAL/QUIRVAL.NLS" ] || fail "the first run made no book"
 
 echo "terminal test: passed"

@@ -2,14 +2,16 @@
 # The window backend under Xvfb, typed at with xdotool as a user would:
 #  1. the 640x480 frame read back from the X server equals the headless PNG of the same keys; F12
 #     and PrtSc save that same PNG in the --screenshot-dir folder, name it on standard error, in the
-#     title and over the frame for a few seconds; closing the window ends the run with 4;
+#     title and over the frame for a few seconds, where the note hides none of the screen; closing
+#     the window ends the run with 4;
 #  2. on an Italian keyboard layout the keys for à and ù land in the account file as 133 and 151;
 #  3. SIGTERM ends a windowed run with 4 too; without --screenshot-dir F12 saves in the pictures
 #     folder's tesorivo/; a --scale too large for the display is cut, with a note;
 #  4. Shift+Insert types the clipboard's first line and the middle button the primary selection's,
 #     never Enter;
 #  5. after "*Break*" the window stays until a key, and the run ends with 1;
-#  6. a display that cannot be opened is named, in one line and nothing else.
+#  6. a display that cannot be opened is named, in one line and nothing else;
+#  7. the first run's note shows before the logo and stays until a key, which the program does not get.
 # Usage: window_test.sh TESORIVO X11_FRAME
 set -euo pipefail
 exe=$(realpath "$1")
@@ -98,10 +100,10 @@ find_window() {
   window_id=$(xdotool search --onlyvisible --name '^Tesorivo' 2>/dev/null | head -n1)
   [ -n "$window_id" ]
 }
-start_window() {  # folder drive-c [options...]
-  local folder=$1 drive=$2
+start_window() {  # folder drive-c (empty: the default one) [options...]
+  local folder=$1 drive=${2:+"--drive-c=$2"}
   shift 2
-  (cd "$folder" && exec env ${run_env:+"$run_env"} "$exe" --drive-c="$drive" "$@") >"$folder/program.log" 2>&1 &
+  (cd "$folder" && exec env ${run_env:+"$run_env"} "$exe" ${drive:+"$drive"} "$@") >"$folder/program.log" 2>&1 &
   program_pid=$!
   wait_until 20 find_window || fail "no window appeared: $(cat "$folder/program.log")"
   xdotool mousemove --window "$window_id" 20 20
@@ -140,7 +142,6 @@ start_up_keys
 shot_count() { ls "$work/shots"/tesorivo-*.png 2>/dev/null | wc -l; }
 # A function, so that every try counts again.
 shots_are() { [ "$(shot_count)" = "$1" ]; }
-"$frame" grab "$window_id" "$work/before-note.png"
 xdotool key F12
 wait_until 10 shots_are 1 || fail "F12 saved no PNG in --screenshot-dir: $(cat "$work/one/program.log")"
 saved=$(ls "$work/shots"/tesorivo-*.png)
@@ -149,9 +150,10 @@ grep -qxF "tesorivo: saved the screen as $saved" "$work/one/program.log" ||
   fail "standard error does not name $saved: $(cat "$work/one/program.log")"
 title_names_it() { xdotool getwindowname "$window_id" | grep -qF "$saved"; }
 wait_until 5 title_names_it || fail "the title does not name $saved: $(xdotool getwindowname "$window_id")"
-# The path shows over the frame too (in full screen there is no title), then goes.
-note_shows() { "$frame" grab "$window_id" "$work/noted.png" && ! cmp -s "$work/noted.png" "$work/before-note.png"; }
-wait_until 4 note_shows || fail "nothing shows over the frame after F12"
+# The path shows over the frame too (in full screen there is no title), where it hides none of the
+# main screen (the command line "Inserisci:" is the third row from the foot), then goes.
+"$frame" note "$window_id" "$work/expected.png" 4 "$work/noted.png" ||
+  fail "after F12 no note shows over the frame, or it hides some of the screen (see $work/noted.png)"
 "$frame" expect "$window_id" "$work/expected.png" 10 "$work/window.png" ||
   fail "the frame did not come back after the note (see $work/window.png)"
 
@@ -255,6 +257,33 @@ kill -0 "$program_pid" 2>/dev/null || fail "the window closed at *Break*, or F12
 xdotool key space
 wait_for_program
 [ "$status" = 1 ] || fail "a key after *Break* ended the run with $status, not 1"
+
+# --- 7. the first run's note ---------------------------------------------------------------------
+mkdir -p "$work/seven/headless/QUIRVAL" "$work/seven/snaps"
+cp "$(dirname "${BASH_SOURCE[0]}")/../../data/QUIRVAL.NLS" "$work/seven/headless/QUIRVAL/"
+# The logo, and the main screen of the sample book the first run puts on the drive.
+printf '{SNAP:logo}x100{ENTER}5000000{ENTER}' >"$work/seven/keys"
+status=0
+"$exe" --display=headless --drive-c="$work/seven/headless" --keys="$work/seven/keys" --snapshot-dir="$work/seven/snaps" \
+  --screenshot="$work/seven/main.png" 2>"$work/seven/headless.log" || status=$?
+[ "$status" = 3 ] || fail "the headless run of the sample book ended with $status: $(cat "$work/seven/headless.log")"
+run_env="XDG_DATA_HOME=$work/seven/xdg" start_window "$work/seven" "" --display=window --scale=1 \
+  --screenshot-dir="$work/seven/shots"
+grep -qF "tesorivo: first run: made the drive C: folder $work/seven/xdg/tesorivo/C" "$work/seven/program.log" ||
+  fail "standard error does not have the first run's note: $(cat "$work/seven/program.log")"
+save_shot "$work/seven/shots" || fail "F12 saved nothing at the first run's note"
+mv "$work/seven/shots"/tesorivo-*.png "$work/seven/note.png"
+cmp -s "$work/seven/note.png" "$work/seven/snaps/logo.png" && fail "the first run's note did not show before the logo"
+sleep 4  # longer than the logo's pause: still the note, until a key
+save_shot "$work/seven/shots" || fail "F12 saved nothing at the first run's note, later"
+cmp -s "$work/seven/note.png" "$work/seven/shots"/tesorivo-*.png || fail "the first run's note went before a key was pressed"
+# The key that ends the note is not typed into the program: the keys of the start-up follow it.
+xdotool key y
+start_up_keys
+"$frame" expect "$window_id" "$work/seven/main.png" 30 "$work/window.png" ||
+  fail "after the first run's note the window does not show the sample book's main screen (see $work/window.png)"
+"$frame" close "$window_id"
+wait_for_program
 
 # --- 6. a display that is not there ---------------------------------------------------------
 number=4000

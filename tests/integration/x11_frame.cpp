@@ -4,12 +4,19 @@
 //   x11_frame expect WINDOW EXPECTED.png SECONDS [LAST.png]
 //                                                  waits until the window shows exactly the PNG's
 //                                                  pixels (0), or gives up after SECONDS (1)
+//   x11_frame note WINDOW EXPECTED.png SECONDS [LAST.png]
+//                                                  waits until the window shows the host's note (its
+//                                                  blue box) over the PNG's pixels: 0 when the box
+//                                                  and its border lie where the PNG is of one colour,
+//                                                  3 when they hide some of its picture, 1 when no
+//                                                  note shows within SECONDS
 //   x11_frame close WINDOW                         asks the window to close, as a title bar's X does
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,9 +94,46 @@ long differences(const Rgb& a, const Rgb& b) {
   return count;
 }
 
+// The rectangle round the pixels that show the note's box colour where the expected frame has
+// another; width 0 when there are none.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  int width() const { return x1 - x0 + 1; }
+};
+Box noteBox(const Rgb& shown, const Rgb& expected) {
+  constexpr unsigned char kBoxColour[3] = {0x00, 0x00, 0xAA};
+  Box box{shown.width, shown.height, -1, -1};
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * shown.width + x) * 3;
+      if (std::memcmp(&shown.bytes[i], kBoxColour, 3) != 0 ||
+          std::memcmp(&shown.bytes[i], &expected.bytes[i], 3) == 0)
+        continue;
+      box.x0 = std::min(box.x0, x);
+      box.y0 = std::min(box.y0, y);
+      box.x1 = std::max(box.x1, x);
+      box.y1 = std::max(box.y1, y);
+    }
+  }
+  return box;
+}
+
+// Whether the expected frame is of one colour all over the box.
+bool plainUnder(const Rgb& expected, const Box& box) {
+  const std::size_t first = (static_cast<std::size_t>(box.y0) * expected.width + box.x0) * 3;
+  for (int y = std::max(0, box.y0); y <= std::min(expected.height - 1, box.y1); ++y) {
+    for (int x = std::max(0, box.x0); x <= std::min(expected.width - 1, box.x1); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * expected.width + x) * 3;
+      if (std::memcmp(&expected.bytes[i], &expected.bytes[first], 3) != 0) return false;
+    }
+  }
+  return true;
+}
+
 int usage() {
   std::fputs(
-      "usage: x11_frame grab WINDOW OUT.png | expect WINDOW EXPECTED.png SECONDS [LAST.png] | close WINDOW\n",
+      "usage: x11_frame grab WINDOW OUT.png | expect WINDOW EXPECTED.png SECONDS [LAST.png] |\n"
+      "       note WINDOW EXPECTED.png SECONDS [LAST.png] | close WINDOW\n",
       stderr);
   return 2;
 }
@@ -134,6 +178,34 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "x11_frame: %ld pixels differ\n", lastDifference);
     }
+    if (argc == 6 && !shown.bytes.empty()) writePng(argv[5], shown);
+    return 1;
+  }
+  if (command == "note" && (argc == 5 || argc == 6)) {
+    Rgb expected;
+    if (!readPng(argv[3], expected)) {
+      std::fprintf(stderr, "x11_frame: cannot read %s\n", argv[3]);
+      return 2;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(argv[4]));
+    Rgb shown;
+    do {
+      if (grab(display, window, shown) && shown.width == expected.width && shown.height == expected.height) {
+        Box box = noteBox(shown, expected);
+        // A few pixels could be a blue cursor; the note is a box of text.
+        if (box.width() >= 16 && box.y1 - box.y0 >= 6) {
+          // The box's border, one pixel round its blue.
+          box = {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
+          if (plainUnder(expected, box)) return 0;
+          std::fprintf(stderr, "x11_frame: the note at %d,%d-%d,%d hides some of the picture\n", box.x0,
+                       box.y0, box.x1, box.y1);
+          if (argc == 6) writePng(argv[5], shown);
+          return 3;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    std::fputs("x11_frame: no note showed\n", stderr);
     if (argc == 6 && !shown.bytes.empty()) writePng(argv[5], shown);
     return 1;
   }

@@ -204,4 +204,40 @@ PixelRect FrameScaler::outputOf(PixelRect frameArea) const {
   return {fit_.target.x + x0, fit_.target.y + y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+void FrameScaler::plainRows(const IndexedFrame& frame, int x, int width, std::vector<int>& colours) const {
+  colours.assign(static_cast<std::size_t>(std::max(output_.height, 0)), -1);
+  const PixelRect area = intersect({x, 0, width, output_.height}, {0, 0, output_.width, output_.height});
+  if (area.width <= 0) return;
+  const PixelRect target = fit_.target;
+  const bool usable = frame.width == frame_.width && frame.height == frame_.height && frame.width > 0 &&
+                      frame.pixels.size() >= static_cast<std::size_t>(frame.width) * frame.height;
+  const PixelRect inside = usable ? intersect(area, target) : PixelRect{};
+  // Black round the frame, where the columns reach beyond it.
+  const bool blackBeside = inside.width < area.width;
+  std::vector<int> frameRows;
+  if (inside.width > 0) {
+    // Taps only grow along the output, so the columns read are one span of the frame's.
+    const int first = columns_[static_cast<std::size_t>(inside.x - target.x)].first;
+    const int last = columns_[static_cast<std::size_t>(inside.x + inside.width - 1 - target.x)].second;
+    frameRows.assign(static_cast<std::size_t>(frame.height), -1);
+    for (int y = 0; y < frame.height; ++y) {
+      const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
+      const int colour = row[first] & 15;
+      int column = first + 1;
+      while (column <= last && (row[column] & 15) == colour) ++column;
+      if (column > last) frameRows[static_cast<std::size_t>(y)] = colour;
+    }
+  }
+  for (int y = 0; y < output_.height; ++y) {
+    int colour = 0;
+    if (inside.width > 0 && y >= inside.y && y < inside.y + inside.height) {
+      const Tap& tap = rows_[static_cast<std::size_t>(y - target.y)];
+      const int upper = frameRows[static_cast<std::size_t>(tap.first)];
+      colour = upper == frameRows[static_cast<std::size_t>(tap.second)] ? upper : -1;
+      if (blackBeside && colour != 0) colour = -1;
+    }
+    colours[static_cast<std::size_t>(y)] = colour;
+  }
+}
+
 }  // namespace tesorivo

@@ -36,6 +36,9 @@ class FrameScaler {
              int pitchPixels, PixelRect area) const;
   // The output pixels that depend on the frame pixels of `frameArea`; empty when none do.
   PixelRect outputOf(PixelRect frameArea) const;
+  // For each output row, the colour number that all the pixels paint() gives it in the output
+  // columns [x, x + width) show (0, black, round the frame), or -1 when they are not all alike.
+  void plainRows(const IndexedFrame& frame, int x, int width, std::vector<int>& colours) const;
 
  private:
   // One output column (or row) of the target: the frame column it reads, the next one, and the

@@ -21,7 +21,8 @@ constexpr const char* kTitle = "Tesorivo";
 constexpr std::uint64_t kWaitPresentGapMillis = 16;      // at most about 60 frames a second
 constexpr std::uint64_t kProgressPresentGapMillis = 30;  // at least about 30 while the program works
 constexpr std::uint64_t kNoteMillis = 5000;
-constexpr int kSignalWakeMillis = 500;  // a signal cannot wake the event wait, so it looks this often
+constexpr std::uint64_t kCoverMillis = 800;  // a note with no free place covers the picture this long
+constexpr int kSignalWakeMillis = 500;       // a signal cannot wake the event wait, so it looks this often
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -224,6 +225,7 @@ void WindowDevice::drain() {
     noteChanged_ = true;
     SDL_SetWindowTitle(window_, kTitle);
   }
+  if (noteCovers_ && millis() >= noteSinceMillis_ + kCoverMillis) noteChanged_ = true;
 }
 
 int WindowDevice::waitTimeoutMillis(std::int64_t untilMillis) {
@@ -233,8 +235,11 @@ int WindowDevice::waitTimeoutMillis(std::int64_t untilMillis) {
     timeoutMillis = std::min(timeoutMillis, std::max<std::int64_t>(0, inMillis));
   };
   if (untilMillis >= 0) consider(untilMillis - static_cast<std::int64_t>(atMillis));
-  if (!note_.empty())
-    consider(static_cast<std::int64_t>(noteUntilMillis_ - std::min(noteUntilMillis_, atMillis)));
+  auto untilThen = [&](std::uint64_t then) {
+    return static_cast<std::int64_t>(then - std::min(then, atMillis));
+  };
+  if (!note_.empty()) consider(untilThen(noteUntilMillis_));
+  if (noteCovers_) consider(untilThen(noteSinceMillis_ + kCoverMillis));
   if (screen_ == nullptr) return static_cast<int>(timeoutMillis);
   clock_.wanted(*screen_, hints_, atMillis);
   if (clock_.animated(hints_)) consider(static_cast<std::int64_t>(nextBlinkMillis(atMillis) - atMillis));
@@ -319,7 +324,8 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
     scaler_.paint(frame_, colours_, pixels, pitchPixels, area);
     painted[static_cast<std::size_t>(count++)] = area;
   };
-  const OverlayLayout note = note_.empty() ? OverlayLayout{} : layoutOverlay(note_, output);
+  noteCovers_ = false;
+  const OverlayLayout note = note_.empty() ? OverlayLayout{} : placeNote(screen, hints, output, atMillis);
   const bool noteMoved = note.box != noteShown_.box || note.text != noteShown_.text;
   if (whole) {
     paint({0, 0, output.width, output.height});
@@ -360,6 +366,26 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   shown_ = state;
 }
 
+OverlayLayout WindowDevice::placeNote(const ScreenMemory& screen, const DisplayHints& hints, PixelSize output,
+                                      std::uint64_t atMillis) {
+  const NotePlace place{screen.generation(), hints, output};
+  if (!(place == notePlacedFor_)) {
+    renderFrame(screen, placingFrame_, false);
+    ShownFrame steady;
+    steady.cursorOn = hints.editing;
+    steady.cursorRow = std::clamp(hints.cursorRow, 1, screen.rows());
+    steady.cursorColumn = std::clamp(hints.cursorColumn, 1, kColumns);
+    markCursor(placingFrame_, screen, steady);
+    const PixelRect columns = overlayColumns(note_, output);
+    scaler_.plainRows(placingFrame_, columns.x, columns.width, plainRows_);
+    notePlace_ = placeOverlay(note_, output, plainRows_);
+    notePlacedFor_ = place;
+  }
+  noteCovers_ = notePlace_.box.width <= 0 && atMillis < noteSinceMillis_ + kCoverMillis;
+  if (noteCovers_) return layoutOverlay(note_, output);
+  return notePlace_;
+}
+
 void WindowDevice::toggleFullscreen() {
   const Uint32 flags = fullscreen_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
@@ -368,8 +394,10 @@ void WindowDevice::toggleFullscreen() {
 
 void WindowDevice::say(const std::string& utf8Line) {
   note_ = overlayTextOf(utf8Line);
-  noteUntilMillis_ = std::max<std::uint64_t>(millis() + kNoteMillis, 1);
+  noteSinceMillis_ = millis();
+  noteUntilMillis_ = std::max<std::uint64_t>(noteSinceMillis_ + kNoteMillis, 1);
   noteChanged_ = true;
+  notePlacedFor_ = NotePlace{};
   SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + utf8Line).c_str());
 }
 

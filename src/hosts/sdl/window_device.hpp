@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosts/devices.hpp"
 #include "hosts/display/blink_and_cursor.hpp"
@@ -73,11 +74,33 @@ class WindowDevice final : public Device {
   ShownFrame shown_;
   ShownFrameClock clock_;
 
-  // A line over the frame (where a screenshot went) and in the title, for a few seconds.
+  // A line over the frame (where a screenshot went) and in the title, for a few seconds. It goes
+  // where it hides nothing of the picture; where there is no such place it covers the foot for
+  // under a second, then stays in the title alone.
   std::string note_;  // CP850; empty: none
+  std::uint64_t noteSinceMillis_ = 0;
   std::uint64_t noteUntilMillis_ = 0;
   OverlayLayout noteShown_;  // as drawn now
   bool noteChanged_ = false;
+  bool noteCovers_ = false;  // drawn at the foot over the picture
+  // Where the note may go on the screen it was last placed over: the screen as it looks with its
+  // blinking cells and the cursor shown, so that neither moves it.
+  struct NotePlace {
+    std::uint64_t generation = ~std::uint64_t{0};
+    DisplayHints hints;
+    PixelSize output;
+    bool operator==(const NotePlace& other) const {
+      return generation == other.generation && hints.editing == other.hints.editing &&
+             hints.cursorRow == other.hints.cursorRow && hints.cursorColumn == other.hints.cursorColumn &&
+             output == other.output;
+    }
+  };
+  OverlayLayout placeNote(const ScreenMemory& screen, const DisplayHints& hints, PixelSize output,
+                          std::uint64_t atMillis);
+  NotePlace notePlacedFor_;
+  OverlayLayout notePlace_;
+  IndexedFrame placingFrame_;
+  std::vector<int> plainRows_;
 
   std::optional<std::filesystem::path> screenshotDir_;
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "hosts/devices.hpp"
 #include "hosts/files/write_all.hpp"
@@ -254,18 +255,24 @@ bool TerminalDevice::fits(const ScreenMemory& screen) const {
   return terminalColumns_ >= kColumns && terminalRows_ >= screen.rows();
 }
 
-void TerminalDevice::drawNotice() {
-  // The largest screen the program shows, so that the user resizes once.
-  const std::string needed = std::to_string(kColumns) + " x " + std::to_string(kMaxRows);
-  const std::string lines[] = {
+void TerminalDevice::drawNotice(const ScreenMemory& screen) {
+  // What this screen needs, so that the run goes on as soon as the terminal has it; and what the
+  // working screens will need, so that the user can make it that large at once.
+  auto size = [](int rows) { return std::to_string(kColumns) + " x " + std::to_string(rows); };
+  const std::string needed = size(screen.rows());
+  const bool moreLater = screen.rows() < kMaxRows;
+  std::vector<std::string> lines = {
       "Tesorivo: il terminale è troppo piccolo.",
       "Servono " + needed + " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " +
           std::to_string(terminalRows_) + ".",
-      "Ingrandisci la finestra: il programma attende.",
-      "Ctrl+C termina.",
-      "",
-      "The terminal is too small: Tesorivo needs " + needed + ". Ctrl+C ends it.",
   };
+  if (moreLater) lines.push_back("Le schermate di lavoro ne chiederanno " + size(kMaxRows) + ".");
+  lines.push_back("Ingrandisci la finestra: il programma attende.");
+  lines.push_back("Ctrl+C termina.");
+  lines.push_back("");
+  lines.push_back("The terminal is too small: Tesorivo needs " + needed +
+                  (moreLater ? " now, " + size(kMaxRows) + " later." : "."));
+  lines.push_back("Ctrl+C ends it.");
   out_.clear();
   out_ += "\x1b[0m\x1b[2J\x1b[?25l";
   int row = 1;
@@ -293,7 +300,7 @@ void TerminalDevice::waitUntilFits(const ScreenMemory& screen) {
   KeyboardQueue before;
   while (!pending_.empty()) before.push(pending_.take());
   while (!fits(screen)) {
-    if (!noticeShown_) drawNotice();
+    if (!noticeShown_) drawNotice(screen);
     readInput(inputTimeoutMillis());
     if (inputTimeoutMillis() == 0) decodeInput(true);
     while (!pending_.empty()) {
@@ -321,12 +328,14 @@ void TerminalDevice::draw(const ScreenMemory& screen, const DisplayHints& hints)
     shown_.forget(screen.rows());
     clearNeeded_ = false;
   }
+  // A new origin comes only with a new size or set-up, and so with the whole screen cleared.
+  const TermOrigin origin = centreOnTerminal(screen.rows(), terminalRows_, terminalColumns_);
   fillGridFromCells(screen, wanted_);
   if (screen.isGraphics()) pixels_->render(screen, wanted_);
-  appendGridDiff(shown_, wanted_, depth_, out_);
+  appendGridDiff(shown_, wanted_, depth_, out_, origin);
   if (hints.editing) {
-    const int row = std::clamp(hints.cursorRow, 1, screen.rows());
-    const int column = std::clamp(hints.cursorColumn, 1, kColumns);
+    const int row = origin.rows + std::clamp(hints.cursorRow, 1, screen.rows());
+    const int column = origin.columns + std::clamp(hints.cursorColumn, 1, kColumns);
     out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h";
   }
   out_ += "\x1b[?2026l";

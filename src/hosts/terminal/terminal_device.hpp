@@ -38,7 +38,7 @@ class TerminalDevice final : public Device {
   int inputTimeoutMillis() const;    // how long a half-read sequence may still wait, or -1
   bool fits(const ScreenMemory& screen) const;
   void waitUntilFits(const ScreenMemory& screen);
-  void drawNotice();
+  void drawNotice(const ScreenMemory& screen);
   bool stale(const ScreenMemory& screen, const DisplayHints& hints) const;
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
   void send(const std::string& bytes);

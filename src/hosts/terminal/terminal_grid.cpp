@@ -1,5 +1,6 @@
 #include "hosts/terminal/terminal_grid.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "machine/cp850.hpp"
@@ -84,7 +85,12 @@ int nearestPcColour(std::uint32_t rgb) {
   return best;
 }
 
-void appendGridDiff(const TermGrid& shown, const TermGrid& wanted, ColourDepth depth, std::string& out) {
+TermOrigin centreOnTerminal(int gridRows, int terminalRows, int terminalColumns) {
+  return {std::max(0, (terminalRows - gridRows) / 2), std::max(0, (terminalColumns - kColumns) / 2)};
+}
+
+void appendGridDiff(const TermGrid& shown, const TermGrid& wanted, ColourDepth depth, std::string& out,
+                    TermOrigin origin) {
   int cursorRow = 0;  // 0: not known
   int cursorColumn = 0;
   bool penKnown = false;
@@ -95,9 +101,9 @@ void appendGridDiff(const TermGrid& shown, const TermGrid& wanted, ColourDepth d
       if (row <= shown.rows && shown.at(row, column) == cell) continue;
       if (cursorRow != row || cursorColumn != column) {
         out += "\x1b[";
-        appendNumber(out, row);
+        appendNumber(out, origin.rows + row);
         out += ';';
-        appendNumber(out, column);
+        appendNumber(out, origin.columns + column);
         out += 'H';
       }
       if (!penKnown || !samePen(pen, cell, depth)) {

@@ -41,10 +41,24 @@ int ansiOfPcColour(int pcColour);
 // The PC colour (0-15) nearest to an RGB colour.
 int nearestPcColour(std::uint32_t rgb);
 
+// Where the grid's first cell sits on the terminal: how many rows above it and columns left of it
+// the terminal has to spare.
+struct TermOrigin {
+  int rows = 0;
+  int columns = 0;
+  bool operator==(const TermOrigin&) const = default;
+};
+
+// The grid in the middle of a terminal larger than it (the odd row or column to spare below and to
+// the right); at the top left of one that is not.
+TermOrigin centreOnTerminal(int gridRows, int terminalRows, int terminalColumns);
+
 // Appends what moves a terminal showing `shown` to `wanted` (same row count), sending only the
-// cells that differ: cursor moves, SGR colour changes and UTF-8 glyphs. Assumes nothing about the
-// terminal's cursor or pen on entry; leaves autowrap alone (writes never pass column 80 unpositioned).
-void appendGridDiff(const TermGrid& shown, const TermGrid& wanted, ColourDepth depth, std::string& out);
+// cells that differ: cursor moves, SGR colour changes and UTF-8 glyphs, the grid placed at
+// `origin`. Assumes nothing about the terminal's cursor or pen on entry; leaves autowrap alone
+// (writes never pass the grid's last column unpositioned).
+void appendGridDiff(const TermGrid& shown, const TermGrid& wanted, ColourDepth depth, std::string& out,
+                    TermOrigin origin = {});
 
 // The cells of the screen memory as terminal cells: characters through the PC code page, text
 // colours, blinking for 16-31 on the text set-ups, black background. Cells of the pixel screen that

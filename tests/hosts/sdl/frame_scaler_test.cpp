@@ -171,5 +171,58 @@ TEST(FrameScaler, NothingToPaintIntoNothing) {
   EXPECT_EQ(out.at(0, 0), 0x12345678u);  // outside the (empty) output: untouched
 }
 
+TEST(FrameScaler, PlainRowsAreTheRowsPaintedInOneColour) {
+  // A blue screen with two bands of noise (text, in effect) at the left.
+  struct Case {
+    PixelSize frame;
+    bool pixelScreen;
+    PixelSize output;
+    int x, width;
+  };
+  const Case cases[] = {
+      {{640, 480}, true, {640, 480}, 0, 300},     // 1x
+      {{640, 480}, true, {1920, 1080}, 300, 60},  // 2x, the columns reaching into the black beside
+      {{640, 480}, true, {1366, 768}, 180, 400},  // fit mode, blended rows
+      {{640, 400}, false, {800, 600}, 0, 800},    // a text set-up, every column
+  };
+  const auto colours = windowColours();
+  for (const Case& c : cases) {
+    IndexedFrame frame = blankFrame(c.frame.width, c.frame.height);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), std::uint8_t{1});
+    const IndexedFrame noise = noiseFrame(c.frame.width, c.frame.height, 7);
+    for (int y = 0; y < c.frame.height; ++y) {
+      const bool busy = (y >= 100 && y < 116) || (y >= 300 && y < 308);
+      for (int x = 16; busy && x < 200; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * c.frame.width + x;
+        frame.pixels[at] = noise.pixels[at];
+      }
+    }
+    FrameScaler scaler;
+    scaler.configure(c.frame, c.pixelScreen, c.output);
+    Output out(c.output);
+    paintAll(scaler, frame, out);
+    std::vector<int> plain;
+    scaler.plainRows(frame, c.x, c.width, plain);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(c.output.height));
+    const PixelRect target = scaler.fit().target;
+    for (int y = 0; y < c.output.height; ++y) {
+      const int colour = plain[static_cast<std::size_t>(y)];
+      bool alike = true;
+      for (int x = c.x; x < c.x + c.width; ++x) alike = alike && out.at(x, y) == out.at(c.x, y);
+      if (colour >= 0) {
+        ASSERT_TRUE(alike) << y;
+        ASSERT_EQ(out.at(c.x, y), colours[static_cast<std::size_t>(colour)]) << y;
+      }
+      // Rows painted from frame rows well away from the noise, or off the frame, are found plain.
+      const int frameRow = (y - target.y) * c.frame.height / std::max(1, target.height);
+      const bool offFrame = y < target.y || y >= target.y + target.height;
+      const bool farFromNoise = (frameRow < 98 || frameRow > 117) && (frameRow < 298 || frameRow > 309);
+      if (alike && (offFrame || farFromNoise)) {
+        ASSERT_GE(colour, 0) << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tesorivo

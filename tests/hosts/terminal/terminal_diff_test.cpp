@@ -18,9 +18,9 @@ class GridDiff : public ::testing::Test {
     screen.putCharacter(row, column, character, colour);
     fillGridFromCells(screen, wanted);
   }
-  std::string diff(ColourDepth depth = ColourDepth::Ansi16) {
+  std::string diff(ColourDepth depth = ColourDepth::Ansi16, TermOrigin origin = {}) {
     std::string out;
-    appendGridDiff(shown, wanted, depth, out);
+    appendGridDiff(shown, wanted, depth, out, origin);
     return out;
   }
 
@@ -91,6 +91,30 @@ TEST_F(GridDiff, ARowTheTerminalDoesNotShowYetIsSent) {
   wanted.rows = 25;
   const std::string out = diff();
   EXPECT_EQ(out.rfind("\x1b[25;1H", 0), 0u);
+}
+
+TEST_F(GridDiff, AGridPlacedFurtherInMovesEveryPlace) {
+  put(1, 80, 'x', 7);
+  put(2, 1, 'y', 7);
+  EXPECT_EQ(diff(ColourDepth::Ansi16, {9, 60}), "\x1b[10;140H\x1b[0;37;40mx\x1b[11;61Hy");
+}
+
+TEST(TerminalPlace, TheScreenSitsInTheMiddleOfALargerTerminal) {
+  struct Case {
+    int gridRows, terminalRows, terminalColumns;
+    TermOrigin origin;
+  };
+  const Case cases[] = {
+      {60, 60, 80, {0, 0}},    // just large enough
+      {43, 60, 200, {8, 60}},  // the logo: 17 rows and 120 columns to spare
+      {25, 60, 81, {17, 0}},   // an odd row or column to spare goes below and to the right
+      {60, 24, 80, {0, 0}},    // too small: the size notice shows instead, from the top left
+      {25, 24, 40, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(centreOnTerminal(c.gridRows, c.terminalRows, c.terminalColumns), c.origin)
+        << c.gridRows << " rows on " << c.terminalColumns << "x" << c.terminalRows;
+  }
 }
 
 TEST(TerminalColours, PcColoursGoToTheirAnsiCounterparts) {
