@@ -15,12 +15,9 @@ namespace {
 // The usage error of a listed record the book does not hold; empty when it holds them all.
 std::string recordsMissing(const AccountBook& book, const CompareChoice& choice) {
   const int last = book.lastRecord();
-  for (int i = 0; i < choice.recordCount; ++i) {
-    const int number = choice.records[static_cast<std::size_t>(i)];
-    if (number > last + 1) {
-      return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
-             std::to_string(last + 1) + (last == 0 ? " record" : " records");
-    }
+  if (const int number = recordNotInBook(book, choice); number != 0) {
+    return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
+           std::to_string(last + 1) + (last == 0 ? " record" : " records");
   }
   return {};
 }
@@ -54,6 +51,15 @@ struct WonBox {
 double plain(double value) { return value + 0.0; }
 
 }  // namespace
+
+int recordNotInBook(const AccountBook& book, const CompareChoice& choice) {
+  if (choice.kind != CompareChoice::Kind::Records) return 0;
+  for (int i = 0; i < choice.recordCount; ++i) {
+    const int number = choice.records[static_cast<std::size_t>(i)];
+    if (number > book.lastRecord() + 1) return number;
+  }
+  return 0;
+}
 
 std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
                                    const CompareChoice& choice, std::array<int, kBookCapacity>* placeInBook) {

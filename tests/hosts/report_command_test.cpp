@@ -68,14 +68,15 @@ struct SampleRow {
   const char* account;
   double netYield;
   const char* region;  // the text's region columns
+  const char* record;
 };
 const SampleRow kSampleRows[] = {
     {"BANCA FERRO", "ON LINE", netYield(3, 9.75, 36000, 120, 0, 5000000, 100),
-     "     -10000000      10000000        0      250"},
+     "     -10000000      10000000        0      250", "5"},
     {"CRED. ADIGE", "PENSIONATI", netYield(1.25, 11, 24000, 100, 800, 5000000, 100),
-     "       -950000        900000        0      114"},
+     "       -950000        900000        0      114", "6"},
     {"POP. LIVENZA", "GIOVANI", netYield(0.75, 15, 0, 30, 2000, 5000000, 100),
-     "       -600000       2150000        0       42"},
+     "       -600000       2150000        0       42", "4"},
 };
 
 TEST_F(ReportCommand, TheSampleBookGivesTheRankingAndTheRegions) {
@@ -131,15 +132,18 @@ TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> rows = linesOf(read.output);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "profile\t150\t5000000.00");
+    // As asked, and as the model counts it: whole hundreds.
+    EXPECT_EQ(rows[0], "profile\t150\t5000000.00\t100\t5000000.00");
     if (std::string(compare) != "auto:9") continue;
     ASSERT_EQ(rows.size(), 4u) << read.output;
     for (int rank = 1; rank <= 3; ++rank) {
       const std::vector<std::string> f = test::splitFields(rows[static_cast<std::size_t>(rank)], '\t');
-      ASSERT_EQ(f.size(), 10u);
+      ASSERT_EQ(f.size(), 16u);
       const SampleRow& expected = kSampleRows[rank - 1];
       EXPECT_EQ(f[1], expected.bank);
       EXPECT_EQ(f[2], expected.account);
+      EXPECT_EQ(f[10], expected.record);  // as the main screen numbers the sample book
+      EXPECT_EQ(f[11], "false");
       EXPECT_NEAR(std::stod(f[3]), expected.netYield, 0.005);
       EXPECT_NEAR(std::stod(f[4]), expected.netYield - kSampleRows[0].netYield, 0.005);
     }
