@@ -18,6 +18,7 @@
 #include "hosts/stop_signals.hpp"
 #include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/terminal_input.hpp"
+#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
@@ -122,11 +123,11 @@ void install(int signal, void (*handler)(int), struct sigaction* previous) {
 
 bool TerminalDevice::open(std::string& whyNot) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    whyNot = "standard input and output are not both a terminal";
+    whyNot = tr("standard input and output are not both a terminal");
     return false;
   }
   if (tcgetattr(STDIN_FILENO, &gTerminal.saved) != 0) {
-    whyNot = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    whyNot = fill(tr("cannot read the terminal's modes: {1}"), {std::strerror(errno)});
     return false;
   }
   // The terminal's own keys (Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+V) reach the program as PC keys.
@@ -258,13 +259,11 @@ void TerminalDevice::drawNotice() {
   // The largest screen the program shows, so that the user resizes once.
   const std::string needed = std::to_string(kColumns) + " x " + std::to_string(kMaxRows);
   const std::string lines[] = {
-      "Tesorivo: il terminale è troppo piccolo.",
-      "Servono " + needed + " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " +
-          std::to_string(terminalRows_) + ".",
-      "Ingrandisci la finestra: il programma attende.",
-      "Ctrl+C termina.",
-      "",
-      "The terminal is too small: Tesorivo needs " + needed + ". Ctrl+C ends it.",
+      tr("Tesorivo: the terminal is too small."),
+      fill(tr("It needs {1} characters; it has {2} x {3}."),
+           {needed, std::to_string(terminalColumns_), std::to_string(terminalRows_)}),
+      tr("Make the window larger: the program waits."),
+      tr("Ctrl+C ends it."),
   };
   out_.clear();
   out_ += "\x1b[0m\x1b[2J\x1b[?25l";
