@@ -125,10 +125,9 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
                             "the balance, the fixed charges and the operations beyond the free ones counted "
                             "once (a year, for yearly rates and charges)."),
                          nullptr);
-  // xgettext:no-c-format
   const char* grid =
-      tr("Where each account wins: a grid of {1} x {2} scenarios, balance from -200% to 200% and "
-         "operations from 0% to 250% of the profile.");
+      tr("Where each account wins: a grid of {1} x {2} scenarios, the balance from -200 to 200 "
+         "percent and the operations from 0 to 250 percent of the profile.");
   worksheet_write_string(
       sheet, 5, 0,
       fill(grid, {std::to_string(kGridBalancePoints), std::to_string(kGridOperationsPoints)}).c_str(),
