@@ -59,12 +59,22 @@ foreach(_doc tesorivo.1 changelog)
     VERBATIM)
   list(APPEND _tesorivo_made_files "${_tesorivo_made}/${_doc}.gz")
 endforeach()
+# The Italian manual page, kept in step with the English one by the install test.
+add_custom_command(
+  OUTPUT "${_tesorivo_made}/it/tesorivo.1.gz"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_made}/it"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_dist}/tesorivo.it.1" "${_tesorivo_made}/it/tesorivo.1"
+  COMMAND "${TESORIVO_GZIP}" -9nf "${_tesorivo_made}/it/tesorivo.1"
+  DEPENDS "${_tesorivo_dist}/tesorivo.it.1"
+  VERBATIM)
+list(APPEND _tesorivo_made_files "${_tesorivo_made}/it/tesorivo.1.gz")
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${_tesorivo_made}/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${_tesorivo_made}/it/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/it/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
