@@ -123,9 +123,9 @@ wait_for_end 10
 check_restored "after the exit question"
 cmp -s "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "the account file changed"
 
-# --- 2. too small a terminal; then SIGTERM ---------------------------------------------------
+# --- 2. too small a terminal, in an Italian locale; then SIGTERM -------------------------------
 write_book "$work/two"
-start 80 24 "$work/two" COLORTERM=truecolor
+start 80 24 "$work/two" COLORTERM=truecolor LANGUAGE=it LC_ALL=it_IT.UTF-8
 wait_for "Ingrandisci la finestra: il programma attende." 10
 shows "Servono 80 x 60 caratteri, ora sono 80 x 24." || fail "the notice does not give the sizes"
 # Esc and a letter typed at the notice: neither may reach the program later.
