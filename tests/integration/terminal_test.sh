@@ -177,8 +177,8 @@ done
 
 # --- 6. Ctrl+C at the notice --------------------------------------------------------------------
 write_book "$work/six"
-start 80 24 "$work/six"
-wait_for "Ingrandisci la finestra: il programma attende." 10
+start 80 24 "$work/six" LANGUAGE= LC_ALL=C.UTF-8  # the English notice
+wait_for "Make the window larger: the program waits." 10
 tmux_ send-keys -t run C-c
 wait_for_end 10
 [ "$status" = 4 ] || fail "Ctrl+C at the notice ended the run with status $status, not 4"
