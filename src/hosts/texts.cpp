@@ -77,9 +77,10 @@ std::string fileErrorText(FileError error) {
 }
 
 void useTheUsersLanguage(const fs::path& executable) {
-  std::setlocale(LC_ALL, "");
-  // The program's numbers and the report's are written and read with a dot whatever the locale.
-  std::setlocale(LC_NUMERIC, "C");
+  // The messages' language alone: every other category stays "C", so numbers keep their dot and
+  // SDL's X11 input (which a UTF-8 LC_CTYPE sends through an input method that may never answer) is
+  // as before. The translations come as UTF-8, as everything the host writes.
+  std::setlocale(LC_MESSAGES, "");
   fs::path folder;
   const fs::path places[] = {
       executable.empty() ? fs::path()
@@ -98,6 +99,7 @@ void useTheUsersLanguage(const fs::path& executable) {
   if (folder.empty()) folder = TESORIVO_LOCALE_DIR;
 #endif
   if (!folder.empty()) bindtextdomain(kDomain, folder.c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
 }  // namespace tesorivo

@@ -26,8 +26,9 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // What a file error means, in the user's language: empty for none.
 std::string fileErrorText(FileError error);
 
-// Takes the language of the locale for the host's messages only: numbers keep the C locale's
-// form (a dot for the decimals), so every number the program and the report write stays as it is.
+// Takes the language of the locale for the host's messages only (LC_MESSAGES; the texts in UTF-8):
+// numbers keep the C locale's form (a dot for the decimals), so every number the program and the
+// report write stays as it is.
 // The catalogues are looked for beside the executable first (share/locale of its install tree),
 // then in the build tree of a build never installed, then in the install prefix built for.
 void useTheUsersLanguage(const std::filesystem::path& executable);
