@@ -84,6 +84,15 @@ add_custom_command(
   VERBATIM)
 list(APPEND _tesorivo_made_files "${_tesorivo_shots}/tesorivo-chart.png" "${_tesorivo_shots}/tesorivo-book.png")
 
+# The Italian manual page, kept in step with the English one by the install test.
+add_custom_command(
+  OUTPUT "${_tesorivo_made}/it/tesorivo.1.gz"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_made}/it"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_dist}/tesorivo.it.1" "${_tesorivo_made}/it/tesorivo.1"
+  COMMAND "${TESORIVO_GZIP}" -9nf "${_tesorivo_made}/it/tesorivo.1"
+  DEPENDS "${_tesorivo_dist}/tesorivo.it.1"
+  VERBATIM)
+list(APPEND _tesorivo_made_files "${_tesorivo_made}/it/tesorivo.1.gz")
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -93,6 +102,7 @@ install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATA
 install(FILES "${_tesorivo_made}/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${_tesorivo_dist}/tesorivo.bash-completion" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
         RENAME tesorivo)
+install(FILES "${_tesorivo_made}/it/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/it/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")

@@ -11,6 +11,7 @@
 
 #include "hosts/files/posix_files.hpp"
 #include "hosts/files/write_all.hpp"
+#include "hosts/texts.hpp"
 #include "machine/drive.hpp"
 
 // From the build: the share folder as seen from the bin folder, the one of the install prefix, and the
@@ -140,16 +141,19 @@ FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::p
       break;
     }
   }
-  const std::string folderText = "the drive C: folder " + defaultDrive.string();
+  const std::string folder = defaultDrive.string();
   if (sample == nullptr) {
     std::string looked;
     for (const fs::path& place : samplePlaces) looked += (looked.empty() ? "" : ", ") + place.string();
-    return {Outcome::NoSampleBook, "no sample book found (looked for " + (looked.empty() ? "none" : looked) +
-                                       "), so " + folderText + " was not made"};
+    if (looked.empty()) looked = tr("none");
+    return {Outcome::NoSampleBook,
+            fill(tr("no sample book found (looked for {1}), so the drive C: folder {2} was not made"),
+                 {looked, folder})};
   }
 
   auto failed = [&](int error) {
-    return FirstRunSeed{Outcome::Failed, "cannot make " + folderText + ": " + reason(error)};
+    return FirstRunSeed{Outcome::Failed,
+                        fill(tr("cannot make the drive C: folder {1}: {2}"), {folder, reason(error)})};
   };
   std::error_code ec;
   fs::create_directories(defaultDrive.parent_path(), ec);
@@ -181,7 +185,8 @@ FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::p
   }
   syncFolder(defaultDrive.parent_path());
   return {Outcome::Seeded,
-          "first run: made " + folderText + " with the sample book C:\\QUIRVAL\\QUIRVAL.NLS"};
+          fill(tr("first run: made the drive C: folder {1} with the sample book C:\\QUIRVAL\\QUIRVAL.NLS"),
+               {folder})};
 }
 
 }  // namespace tesorivo

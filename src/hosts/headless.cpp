@@ -2,6 +2,7 @@
 
 #include "hosts/png.hpp"
 #include "hosts/stop_signals.hpp"
+#include "hosts/texts.hpp"
 #include "machine/text_dump.hpp"
 
 namespace tesorivo {
@@ -27,7 +28,7 @@ void HeadlessDevice::barrierFires(const KeyBarrier& barrier, const ScreenMemory&
   for (const auto& [path, why] :
        {std::pair{png, writePng(png, frame_)}, std::pair{text, writeFileInPlace(text, textDump(screen))}}) {
     if (!why.empty()) {
-      error_ = "cannot write the snapshot " + path.string() + ": " + why;
+      error_ = fill(tr("cannot write the snapshot {1}: {2}"), {path.string(), why});
       throw HostStop{2};
     }
   }

@@ -19,6 +19,7 @@
 #include "hosts/report_command.hpp"
 #include "hosts/start_note.hpp"
 #include "hosts/stop_signals.hpp"
+#include "hosts/texts.hpp"
 #include "machine/drive.hpp"
 #include "machine/frame.hpp"
 #include "machine/key_script.hpp"
@@ -50,7 +51,7 @@ std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
     std::string text;
     if (const std::string why = readBoundedFile(options.keys->string(), kKeyFileLimitBytes, text);
         !why.empty()) {
-      complain("cannot read the key file " + options.keys->string() + ": " + why);
+      complain(fill(tr("cannot read the key file {1}: {2}"), {options.keys->string(), why}));
       return nullptr;
     }
     KeyScriptError error;
@@ -64,7 +65,7 @@ std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
   const fs::path snapshotDir = options.snapshotDir.value_or(fs::path("."));
   std::error_code ec;
   if (!fs::is_directory(snapshotDir, ec)) {
-    complain("the snapshot folder " + snapshotDir.string() + " is not a folder");
+    complain(fill(tr("the snapshot folder {1} is not a folder"), {snapshotDir.string()}));
     return nullptr;
   }
   return std::make_unique<HeadlessDevice>(std::move(script), snapshotDir);
@@ -82,18 +83,19 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
                   (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"))))) {
     device = makeWindowDevice(WindowOptions{options.scale, options.screenshotDir}, whyNotWindow);
   } else if (choose) {
-    whyNotWindow = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    whyNotWindow = tr("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // The terminal device refuses, with its reason, when standard input and output are not both one.
   if (!device && (options.display == "terminal" || choose)) device = makeTerminalDevice(whyNotTerminal);
   if (!device) {
     if (options.display == "window") {
-      complain("cannot open a window: " + whyNotWindow);
+      complain(fill(tr("cannot open a window: {1}"), {whyNotWindow}));
     } else if (options.display == "terminal") {
-      complain("cannot use the terminal: " + whyNotTerminal);
+      complain(fill(tr("cannot use the terminal: {1}"), {whyNotTerminal}));
     } else {
-      complain("no display to run on (window: " + whyNotWindow + "; terminal: " + whyNotTerminal +
-               "). Use --display=headless with --keys=FILE to run without one.");
+      complain(fill(tr("no display to run on (window: {1}; terminal: {2}). Use --display=headless with "
+                       "--keys=FILE to run without one."),
+                    {whyNotWindow, whyNotTerminal}));
     }
   }
   return device;
@@ -102,12 +104,12 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
 int hostMain(int argc, char** argv) {
   HostOptions options;
   if (!parseHostOptions(argc, argv, options)) {
-    std::fputs("Try 'tesorivo --help'.\n", stderr);
+    std::fputs(tr("Try 'tesorivo --help'.\n"), stderr);
     return kHostError;
   }
   if (options.help) {
-    std::fwrite(kHostUsage.data(), 1, kHostUsage.size(), stdout);
-    std::fwrite(kReportMention.data(), 1, kReportMention.size(), stdout);
+    std::fputs(hostUsage().c_str(), stdout);
+    std::fputs(reportMention().c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -116,14 +118,14 @@ int hostMain(int argc, char** argv) {
   }
   const bool headless = options.display == "headless";
   if (!headless && (options.keys || options.snapshotDir)) {
-    complain("--keys and --snapshot-dir need --display=headless");
+    complain(tr("--keys and --snapshot-dir need --display=headless"));
     return kHostError;
   }
 
   const std::optional<fs::path> defaultDrive = defaultDriveC();
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!driveRoot) {
-    complain("no home folder to find drive C: in; give --drive-c=DIR");
+    complain(tr("no home folder to find drive C: in; give --drive-c=DIR"));
     return kHostError;
   }
   std::string firstRunNote;
@@ -137,9 +139,12 @@ int hostMain(int argc, char** argv) {
   DriveC drive(driveRoot->string(), files);
   const DriveC::Claiming claim = drive.claim(kDataPath);
   if (claim.outcome == DriveC::Claiming::Outcome::HeldByOther) {
-    complain("the account book in " + driveRoot->string() + " is open in another Tesorivo" +
-             (claim.holder > 0 ? " (process " + std::to_string(claim.holder) + ")" : std::string()) +
-             "; close that one first");
+    complain(claim.holder > 0
+                 ? fill(tr("the account book in {1} is open in another Tesorivo (process {2}); close "
+                           "that one first"),
+                        {driveRoot->string(), std::to_string(claim.holder)})
+                 : fill(tr("the account book in {1} is open in another Tesorivo; close that one first"),
+                        {driveRoot->string()}));
     return kHostError;
   }
   // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
@@ -178,31 +183,31 @@ int hostMain(int argc, char** argv) {
   } catch (const HostStop& stop) {
     status = stop.exitStatus;  // at the note, before the program started
   } catch (const std::exception& error) {
-    complain(std::string("internal error: ") + error.what());
+    complain(fill(tr("internal error: {1}"), {error.what()}));
     status = kHostError;
   }
 
   if (scripted) {
     if (!scripted->error().empty()) complain(scripted->error());
-    if (status == 3) complain("the keys ran out while the program waited for a key");
-    if (status == 4) complain("stopped by a signal");
+    if (status == 3) complain(tr("the keys ran out while the program waited for a key"));
+    if (status == 4) complain(tr("stopped by a signal"));
     std::string unused;
     while (!machine->keys().empty()) unused += keyScriptText(machine->keys().take());
     unused += scripted->unusedScript();
-    if (!unused.empty()) complain("keys left unused: " + unused);
+    if (!unused.empty()) complain(fill(tr("keys left unused: {1}"), {unused}));
   }
   if (options.screenshot) {
     IndexedFrame frame;
     renderFrame(machine->screen(), frame);
     if (const std::string why = writePng(*options.screenshot, frame); !why.empty()) {
-      complain("cannot write the screenshot " + options.screenshot->string() + ": " + why);
+      complain(fill(tr("cannot write the screenshot {1}: {2}"), {options.screenshot->string(), why}));
       status = kHostError;
     }
   }
   if (options.textDump) {
     if (const std::string why = writeFileInPlace(*options.textDump, textDump(machine->screen()));
         !why.empty()) {
-      complain("cannot write the text dump " + options.textDump->string() + ": " + why);
+      complain(fill(tr("cannot write the text dump {1}: {2}"), {options.textDump->string(), why}));
       status = kHostError;
     }
   }
@@ -212,6 +217,7 @@ int hostMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useTheUsersLanguage(runningExecutable());
   if (argc > 1 && std::string_view(argv[1]) == "report") {
     return runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC());
   }

@@ -29,26 +29,28 @@ struct HostOptions {
   bool version = false;
 };
 
-extern const std::string_view kHostUsage;
+// The helps, in the user's language.
+std::string hostUsage();
 
 // Reads the options; false, with the reason written to standard error, on an option the host does
 // not know or a value it cannot take.
 bool parseHostOptions(int argc, char** argv, HostOptions& options);
 
-extern const std::string_view kReportUsage;
+std::string reportUsage();
 // The lines the host's own help gives the report command.
-extern const std::string_view kReportMention;
+std::string reportMention();
 
-enum class ReportFormat { Text, Csv, Json };
+enum class ReportFormat { Text, Csv, Json, Xlsx };
 
 struct ReportOptions {
   std::optional<std::string> operations;
   std::optional<std::string> balance;
   std::string compare;  // empty: auto:9
   ReportFormat format = ReportFormat::Text;
+  std::optional<std::filesystem::path> output;  // none: standard output
   std::optional<std::filesystem::path> map;
   std::optional<std::filesystem::path> driveC;
-  std::optional<std::filesystem::path> book;
+  std::optional<std::filesystem::path> book;  // "-": standard input
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "hosts/files/posix_files.hpp"
+#include "hosts/texts.hpp"
 #include "machine/drive.hpp"
 
 namespace tesorivo {
@@ -62,17 +63,17 @@ std::optional<std::string> encodePng(const IndexedFrame& frame) {
 
 std::string writeFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
   PosixFiles files;
-  return describeFileError(replaceHostFile(files, path.string(), bytes));
+  return fileErrorText(replaceHostFile(files, path.string(), bytes));
 }
 
 std::string writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
   PosixFiles files;
-  return describeFileError(createHostFile(files, path.string(), bytes));
+  return fileErrorText(createHostFile(files, path.string(), bytes));
 }
 
 std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame) {
   const std::optional<std::string> bytes = encodePng(frame);
-  if (!bytes) return "the picture could not be made";
+  if (!bytes) return tr("the picture could not be made");
   return writeFileInPlace(path, *bytes);
 }
 

@@ -1,14 +1,19 @@
 #include "hosts/report_command.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "book/account_file.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
+#include "hosts/report_xlsx.hpp"
+#include "hosts/texts.hpp"
 #include "machine/frame.hpp"
 #include "report/report.hpp"
 #include "text/errors.hpp"
@@ -23,6 +28,45 @@ bool writeOut(std::FILE* out, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
+void tryHelp() { std::fputs(tr("Try 'tesorivo report --help'.\n"), stderr); }
+
+// The book from standard input, up to kMaxBookBytes: false, with the reason said, when it is longer
+// or cannot be read.
+bool readStandardInput(std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    bytes.append(buffer, got);
+    if (bytes.size() > kMaxBookBytes) {
+      complain(fill(tr("the book on standard input is longer than {1} bytes, far more than any account file "
+                       "holds: it is not read"),
+                    {std::to_string(kMaxBookBytes)}));
+      return false;
+    }
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) {
+    complain(tr("the book cannot be read from standard input"));
+    return false;
+  }
+  return true;
+}
+
+// What a user whose default drive holds no book yet can do about it.
+void missingBookHint(const fs::path& drive) {
+  std::error_code ec;
+  if (!fs::exists(drive, ec)) {
+    complain(
+        fill(tr("there is no drive C: folder {1} yet: run tesorivo once to make it with the sample book, "
+                "or give --book=FILE or --drive-c=DIR"),
+             {drive.string()}));
+  } else {
+    complain(
+        fill(tr("there is no account book in the drive C: folder {1}: give --book=FILE or --drive-c=DIR"),
+             {drive.string()}));
+  }
+}
+
 }  // namespace
 
 int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<fs::path>& defaultDrive) {
@@ -30,28 +74,32 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
   ReportRequest request;
   std::string error;
   if (!parseReportOptions(argc, argv, options)) {
-    std::fputs("Try 'tesorivo report --help'.\n", stderr);
+    tryHelp();
     return kReportUsageError;
   }
   if (options.help) {
-    return writeOut(out, std::string(kReportUsage)) ? kReportDone : kReportUsageError;
+    return writeOut(out, reportUsage()) ? kReportDone : kReportUsageError;
   }
   error = readReportRequest(*options.operations, *options.balance, options.compare, request);
   if (!error.empty()) {
     complain(error);
-    std::fputs("Try 'tesorivo report --help'.\n", stderr);
+    tryHelp();
     return kReportUsageError;
   }
 
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!options.book && !driveRoot) {
-    complain("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE");
+    complain(tr("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE"));
     return kReportUsageError;
   }
   // The book the options name, read as the program reads it.
   auto book = std::make_unique<AccountBook>();
   try {
-    if (options.book) {
+    if (options.book && *options.book == "-") {
+      std::string bytes;
+      if (!readStandardInput(bytes)) return kReportBookUnreadable;
+      readAccountBytes(bytes, *book, tr("standard input"));
+    } else if (options.book) {
       // Any host file, read as the drive reads the account file and with the same error texts.
       const std::string path = options.book->string();
       std::string bytes;
@@ -63,9 +111,20 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
     }
   } catch (const FatalError& fatal) {
     complain(fatalErrorLine(fatal));
+    const bool notFound = fatal.text == "Path not found" || fatal.text == "File not found";
+    if (notFound && !options.book && !options.driveC) missingBookHint(*driveRoot);
     return kReportBookUnreadable;
   }
 
+  if (const int missing = recordNotInBook(*book, request.compare); missing != 0) {
+    // A last index below -1 announces no records, as -1 does.
+    const int held = std::max(book->lastRecord() + 1, 0);
+    complain(fill(trn("--compare: record number {1} is not in the book, which holds {2} record",
+                      "--compare: record number {1} is not in the book, which holds {2} records",
+                      static_cast<unsigned long>(held)),
+                  {std::to_string(missing), std::to_string(held)}));
+    return kReportUsageError;
+  }
   auto report = std::make_unique<Report>();
   auto screen = options.map ? std::make_unique<ScreenMemory>() : nullptr;
   error = computeReport(*book, request, *report, screen.get());
@@ -73,19 +132,37 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
     complain(error);
     return kReportUsageError;
   }
+  std::optional<std::string> mapPng;
   if (options.map) {
     IndexedFrame frame;
     renderFrame(*screen, frame);
-    if (const std::string why = writePng(*options.map, frame); !why.empty()) {
-      complain("cannot write the map " + options.map->string() + ": " + why);
+    mapPng = encodePng(frame);
+    const std::string why =
+        mapPng ? writeFileInPlace(*options.map, *mapPng) : tr("the picture could not be made");
+    if (!why.empty()) {
+      complain(fill(tr("cannot write the map {1}: {2}"), {options.map->string(), why}));
       return kReportUsageError;
     }
+  }
+  if (options.format == ReportFormat::Xlsx) {
+    if (const std::string why = writeReportXlsx(*report, mapPng, *options.output); !why.empty()) {
+      complain(fill(tr("cannot write the report {1}: {2}"), {options.output->string(), why}));
+      return kReportUsageError;
+    }
+    return kReportDone;
   }
   const std::string text = options.format == ReportFormat::Csv    ? reportCsv(*report)
                            : options.format == ReportFormat::Json ? reportJson(*report)
                                                                   : reportText(*report);
+  if (options.output) {
+    if (const std::string why = writeFileInPlace(*options.output, text); !why.empty()) {
+      complain(fill(tr("cannot write the report {1}: {2}"), {options.output->string(), why}));
+      return kReportUsageError;
+    }
+    return kReportDone;
+  }
   if (!writeOut(out, text)) {
-    complain("cannot write the report to its output");
+    complain(tr("cannot write the report to its output"));
     return kReportUsageError;
   }
   return kReportDone;

@@ -13,6 +13,7 @@
 
 #include "hosts/files/posix_files.hpp"
 #include "hosts/png.hpp"
+#include "hosts/texts.hpp"
 #include "machine/drive.hpp"
 
 extern char** environ;
@@ -118,7 +119,7 @@ SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder
   localtime_r(&when, &local);
   const std::optional<std::string> bytes = encodePng(frame);
   if (!bytes) {
-    result.error = "the picture could not be made";
+    result.error = tr("the picture could not be made");
     return result;
   }
   for (int attempt = 1; attempt <= 1000; ++attempt) {
@@ -128,14 +129,14 @@ SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder
     const FileError error = createHostFile(files, path.string(), *bytes);
     if (error == FileError::Exists) continue;
     if (error != FileError::None) {
-      result.error = describeFileError(error);
+      result.error = fileErrorText(error);
       return result;
     }
     result.saved = true;
     result.path = path;
     return result;
   }
-  result.error = "every name for this second is taken";
+  result.error = tr("every name for this second is taken");
   return result;
 }
 

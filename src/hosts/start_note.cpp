@@ -3,13 +3,13 @@
 #include <string>
 
 #include "hosts/sdl/window_overlay.hpp"
+#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
 namespace {
 
 constexpr std::string_view kHeading = "Tesorivo";
-constexpr std::string_view kPressAKey = "Press a key to start.";
 constexpr int kLeft = 3;
 constexpr int kWidth = kColumns - 2 * (kLeft - 1);
 constexpr std::uint8_t kHeadingColour = 15;  // white
@@ -43,7 +43,7 @@ void writeNoteScreen(ScreenMemory& screen, std::string_view utf8Note) {
     writeAt(screen, row++, std::string_view(text).substr(at, end - at), kNoteColour);
     at = end;
   }
-  writeAt(screen, row + 1, kPressAKey, kKeyColour);
+  writeAt(screen, row + 1, overlayTextOf(tr("Press a key to start.")), kKeyColour);
 }
 
 void showNoteUntilKey(Device& device, ScreenMemory& screen, KeyboardQueue& typedAhead,

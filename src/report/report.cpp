@@ -16,12 +16,9 @@ namespace {
 std::string recordsMissing(const AccountBook& book, const CompareChoice& choice) {
   // A last index below -1 announces no records, as -1 does.
   const int held = std::max(book.lastRecord() + 1, 0);
-  for (int i = 0; i < choice.recordCount; ++i) {
-    const int number = choice.records[static_cast<std::size_t>(i)];
-    if (number > held) {
-      return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
-             std::to_string(held) + (held == 1 ? " record" : " records");
-    }
+  if (const int number = recordNotInBook(book, choice); number != 0) {
+    return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
+           std::to_string(held) + (held == 1 ? " record" : " records");
   }
   return {};
 }
@@ -55,6 +52,15 @@ struct WonBox {
 double plain(double value) { return value + 0.0; }
 
 }  // namespace
+
+int recordNotInBook(const AccountBook& book, const CompareChoice& choice) {
+  if (choice.kind != CompareChoice::Kind::Records) return 0;
+  for (int i = 0; i < choice.recordCount; ++i) {
+    const int number = choice.records[static_cast<std::size_t>(i)];
+    if (number > book.lastRecord() + 1) return number;
+  }
+  return 0;
+}
 
 std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
                                    const CompareChoice& choice, std::array<int, kBookCapacity>* placeInBook) {

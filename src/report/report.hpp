@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analysis/column_judgement.hpp"
 #include "analysis/usage_profile.hpp"
@@ -87,7 +88,15 @@ std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, co
                                    const CompareChoice& choice,
                                    std::array<int, kBookCapacity>* placeInBook = nullptr);
 
-// The three output formats, in UTF-8.
+// The number of the first listed record (from 1) that the book does not hold; 0 when it holds them
+// all, or the choice lists none.
+int recordNotInBook(const AccountBook& book, const CompareChoice& choice);
+
+// What the text calls a compared place past the book's last record.
+std::string_view emptySlotName();
+
+// The three output formats, in UTF-8. CSV and JSON name their fields in English whatever the
+// language, and write numbers with a dot.
 std::string reportText(const Report& report);
 std::string reportCsv(const Report& report);
 std::string reportJson(const Report& report);

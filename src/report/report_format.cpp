@@ -54,15 +54,18 @@ std::optional<std::string> shortest(double value) {
 std::optional<std::string> money(double value) { return decimals(value, 2); }
 std::optional<std::string> share(double value) { return decimals(value, 4); }
 
-// The fields every account carries in CSV and JSON, in the CSV header's order.
+// The fields every account carries in CSV and JSON, in the CSV header's order. The fields after
+// operations_max came later, so that a script that reads the first ten by place still finds them.
 struct AccountFields {
   int rank;
   std::string bank;
   std::string account;
   std::array<std::optional<std::string>, 7> numbers;  // net yield to operations_max
+  std::optional<std::string> record;                  // none for an empty slot
+  bool emptySlot;
 };
 
-constexpr std::array<std::string_view, 10> kKeys = {"rank",
+constexpr std::array<std::string_view, 16> kKeys = {"rank",
                                                     "bank",
                                                     "account",
                                                     "net_yield",
@@ -71,7 +74,13 @@ constexpr std::array<std::string_view, 10> kKeys = {"rank",
                                                     "balance_min",
                                                     "balance_max",
                                                     "operations_min",
-                                                    "operations_max"};
+                                                    "operations_max",
+                                                    "record",
+                                                    "empty_slot",
+                                                    "operations_asked",
+                                                    "operations_counted",
+                                                    "balance_asked",
+                                                    "balance_counted"};
 
 AccountFields fieldsOf(const ReportRow& row, int rank) {
   const bool won = row.pointsWon > 0;
@@ -81,10 +90,24 @@ AccountFields fieldsOf(const ReportRow& row, int rank) {
           cp850ToUtf8(row.account),
           {money(row.netYield), money(row.differenceFromBest), share(row.shareWonPercent),
            ifWon(money(row.balanceMin)), ifWon(money(row.balanceMax)), ifWon(shortest(row.operationsMin)),
-           ifWon(shortest(row.operationsMax))}};
+           ifWon(shortest(row.operationsMax))},
+          row.inBook ? std::optional<std::string>(std::to_string(row.bookRecord + 1)) : std::nullopt,
+          !row.inBook};
 }
 
-std::string csvField(const std::string& text) {
+// The profile as asked and as the model counts it (whole hundreds), in the keys' order.
+std::array<std::optional<std::string>, 4> profileFields(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  return {shortest(profile.declaredOperations), shortest(report.scenarioOperations),
+          money(profile.averageBalance), money(report.scenarioBalance)};
+}
+
+std::string csvField(const std::string& given) {
+  // A spreadsheet runs a field that starts so as a formula: the quote keeps it text.
+  std::string text = given;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+    text.insert(0, 1, '\'');
+  }
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
@@ -135,6 +158,9 @@ std::string wholeLire(double value) {
 }
 
 constexpr std::string_view kEmptySlot = "(vuoto)";
+constexpr std::string_view kNetYieldPeriod =
+    "one period of the book's terms: the rates applied once to the balance, the fixed charges and the "
+    "operations beyond the free ones counted once (a year, for yearly rates and charges)";
 constexpr std::string_view kName = "\\          \\";  // 12 characters, as on the screens
 
 constexpr std::string_view kRankHeader =
@@ -149,6 +175,12 @@ constexpr std::string_view kRegionRow =
     "\\\\ \\          \\ \\          \\ ############# ############# ######## ########";
 
 std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
+
+}  // namespace
+
+std::string_view emptySlotName() { return kEmptySlot; }
+
+namespace {
 
 // The record's number as the main screen lists the book; none for a slot past it.
 std::string shownNumber(const ReportRow& row) {
@@ -187,6 +219,9 @@ std::string reportText(const Report& report) {
   line("Quale sar\x85 la giacenza media probabile? " + numberText(profile.averageBalance));
   line("Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
        " operazioni, giacenza L. " + numberText(report.scenarioBalance) + ".");
+  line("La resa netta \x8A quella di un periodo dei termini del libro: i tassi applicati una volta alla");
+  line("giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese");
+  line("annui, un anno).");
   line("Confronto: " + choiceText(report) + " (" + std::to_string(report.rowCount) + " conti).");
   line("");
   const ReportRow& best = report.rows[0];
@@ -222,6 +257,8 @@ std::string reportText(const Report& report) {
     line("");
     line(std::string(kEmptySlot) +
          ": un posto oltre l'ultimo conto del libro, confrontato con tutti i termini a zero.");
+    line("La sua resa netta \x8A sempre 0: vince dove ogni conto confrontato ha una resa netta negativa,");
+    line("cio\x8A costa pi\x97 di quanto rende.");
   }
   return out;
 }
@@ -240,21 +277,27 @@ std::string reportCsv(const Report& report) {
       out += ',';
       if (number) out += *number;
     }
+    out += ',' + fields.record.value_or("") + (fields.emptySlot ? ",true" : ",false");
+    for (const std::optional<std::string>& number : profileFields(report)) {
+      out += ',';
+      if (number) out += *number;
+    }
     out += '\n';
   }
   return out;
 }
 
 std::string reportJson(const Report& report) {
-  const UsageProfile& profile = report.request.profile;
   auto value = [](const std::optional<std::string>& number) {
     return number ? *number : std::string("null");
   };
-  std::string out = "{\"profile\": {\"operations\": " + value(shortest(profile.declaredOperations)) +
-                    ", \"balance\": " + value(money(profile.averageBalance)) +
-                    "}, \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
-                    ", \"operations_points\": " + std::to_string(kGridOperationsPoints) +
-                    "}, \"accounts\": [";
+  const std::array<std::optional<std::string>, 4> asked = profileFields(report);
+  std::string out =
+      "{\"profile\": {\"operations\": " + value(asked[0]) + ", \"balance\": " + value(asked[2]) +
+      ", \"operations_counted\": " + value(asked[1]) + ", \"balance_counted\": " + value(asked[3]) +
+      "}, \"net_yield_period\": " + jsonString(std::string(kNetYieldPeriod)) +
+      ", \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
+      ", \"operations_points\": " + std::to_string(kGridOperationsPoints) + "}, \"accounts\": [";
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1);
     out += rank == 0 ? "\n  {" : ",\n  {";
@@ -264,6 +307,8 @@ std::string reportJson(const Report& report) {
     for (std::size_t k = 0; k < fields.numbers.size(); ++k) {
       out += ", \"" + std::string(kKeys[k + 3]) + "\": " + value(fields.numbers[k]);
     }
+    out += ", \"record\": " + value(fields.record);
+    out += std::string(", \"empty_slot\": ") + (fields.emptySlot ? "true" : "false");
     out += "}";
   }
   out += "\n]}\n";

@@ -64,14 +64,15 @@ struct SampleRow {
   const char* account;
   double netYield;
   const char* region;  // the text's region columns
+  const char* record;
 };
 const SampleRow kSampleRows[] = {
     {"BANCA FERRO", "ON LINE", netYield(3, 9.75, 36000, 120, 0, 5000000, 100),
-     "     -10000000      10000000        0      250"},
+     "     -10000000      10000000        0      250", "5"},
     {"CRED. ADIGE", "PENSIONATI", netYield(1.25, 11, 24000, 100, 800, 5000000, 100),
-     "       -950000        900000        0      114"},
+     "       -950000        900000        0      114", "6"},
     {"POP. LIVENZA", "GIOVANI", netYield(0.75, 15, 0, 30, 2000, 5000000, 100),
-     "       -600000       2150000        0       42"},
+     "       -600000       2150000        0       42", "4"},
 };
 
 TEST_F(ReportCommand, TheSampleBookGivesTheRankingAndTheRegions) {
@@ -127,15 +128,18 @@ TEST_F(ReportCommand, TheThreeFormsReadBackWithTheSameNumbers) {
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> rows = linesOf(read.output);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "profile\t150\t5000000.00");
+    // As asked, and as the model counts it: whole hundreds.
+    EXPECT_EQ(rows[0], "profile\t150\t5000000.00\t100\t5000000.00");
     if (std::string(compare) != "auto:9") continue;
     ASSERT_EQ(rows.size(), 4u) << read.output;
     for (int rank = 1; rank <= 3; ++rank) {
       const std::vector<std::string> f = test::splitFields(rows[static_cast<std::size_t>(rank)], '\t');
-      ASSERT_EQ(f.size(), 10u);
+      ASSERT_EQ(f.size(), 16u);
       const SampleRow& expected = kSampleRows[rank - 1];
       EXPECT_EQ(f[1], expected.bank);
       EXPECT_EQ(f[2], expected.account);
+      EXPECT_EQ(f[10], expected.record);  // as the main screen numbers the sample book
+      EXPECT_EQ(f[11], "false");
       EXPECT_NEAR(std::stod(f[3]), expected.netYield, 0.005);
       EXPECT_NEAR(std::stod(f[4]), expected.netYield - kSampleRows[0].netYield, 0.005);
     }
@@ -165,6 +169,206 @@ TEST_F(ReportCommand, TheDefaultDriveIsTheProgramsOwn) {
       {"report", "--operations=150", "--balance=5000000", "--format=csv", "--book=" + kSample}, {"HOME"});
   EXPECT_EQ(book.exitStatus, 0) << book.standardError;
   EXPECT_EQ(book.standardOutput, run.standardOutput);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spreadsheets
+
+// The sample book with its first bank renamed so that a spreadsheet would run it as a formula.
+std::string sampleWithAFormulaName() {
+  std::string bytes = test::readFile(kSample);
+  const std::size_t at = bytes.find("B. ROSSINI");
+  bytes.replace(at, 10, "=1+1");
+  return bytes;
+}
+
+// LibreOffice opens the workbook: the sheets in the locale's language and order, the numbers of the
+// JSON, the names as text (the formula-like one too), the map's very PNG on a sheet of its own.
+TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
+  drive.write("QUIRVAL/QUIRVAL.NLS", sampleWithAFormulaName());
+  const struct {
+    const char* language;
+    std::vector<std::string> sheets;
+    bool map;
+  } cases[] = {
+      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::vector<std::string> profile = {"report", "--operations=150", "--balance=5000000",
+                                              "--compare=12", "--drive-c=" + drive.path().string()};
+    std::vector<std::string> arguments = profile;
+    const fs::path xlsx = out.path() / "report.xlsx";
+    const fs::path map = out.path() / "map.png";
+    arguments.insert(arguments.end(), {"--format=xlsx", "--output=" + xlsx.string()});
+    if (c.map) arguments.push_back("--map=" + map.string());
+    const test::ProcessResult made = test::runTesorivo(arguments, {c.language});
+    ASSERT_EQ(made.exitStatus, 0) << made.standardError;
+    EXPECT_EQ(made.standardOutput, "");
+    arguments = profile;
+    arguments.push_back("--format=json");
+    const test::ProcessResult json = test::runTesorivo(arguments, {c.language});
+    ASSERT_EQ(json.exitStatus, 0) << json.standardError;
+    const fs::path jsonFile = out.write("report.json", json.standardOutput);
+
+    test::TempDir work("xlsx-read");
+    std::string command = "python3 '" TESORIVO_SOURCE_DIR "/tests/report/xlsx_readback.py' '" +
+                          xlsx.string() + "' '" + jsonFile.string() + "' '" + work.path().string() + "'";
+    for (const std::string& sheet : c.sheets) command += " '" + sheet + "'";
+    if (c.map) command += " '--map=" + map.string() + "'";
+    const test::ShellResult read = test::runShell(command + " 2>&1");
+    ASSERT_EQ(read.status, 0) << read.output;
+    const std::vector<std::string> lines = linesOf(read.output);
+    ASSERT_EQ(lines.size(), 13u) << read.output;
+    EXPECT_EQ(lines[0], "ok");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "=1+1"), lines.end()) << read.output;
+    fs::remove(xlsx);
+  }
+}
+
+TEST_F(ReportCommand, TheSpreadsheetNeedsAFileAndIsPutInPlaceLikeEveryOutput) {
+  const test::ProcessResult noFile = report({"--operations=150", "--balance=5000000", "--format=xlsx"});
+  EXPECT_EQ(noFile.exitStatus, 2);
+  EXPECT_TRUE(contains(noFile.standardError, "--output=FILE.xlsx")) << noFile.standardError;
+  const test::ProcessResult device =
+      report({"--operations=150", "--balance=5000000", "--format=xlsx", "--output=/dev/full"});
+  EXPECT_EQ(device.exitStatus, 2);
+  EXPECT_EQ(device.standardError, "tesorivo: cannot write the report /dev/full: it is not a regular file\n");
+  // --output serves the other forms too, with the same bytes as standard output.
+  for (const char* format : {"text", "csv", "json"}) {
+    const fs::path file = out.write(std::string("old.") + format, "old");
+    const std::vector<std::string> asked = {"--operations=150", "--balance=5000000",
+                                            std::string("--format=") + format};
+    std::vector<std::string> toFile = asked;
+    toFile.push_back("--output=" + file.string());
+    const test::ProcessResult written = report(toFile);
+    EXPECT_EQ(written.exitStatus, 0) << written.standardError;
+    EXPECT_EQ(written.standardOutput, "");
+    EXPECT_EQ(test::readFile(file), report(asked).standardOutput) << format;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the book comes from
+
+TEST_F(ReportCommand, TheBookCanComeFromStandardInputUpToALimit) {
+  const std::string expected = test::runTesorivo({"report", "--operations=150", "--balance=5000000",
+                                                  "--format=csv", "--book=" + kSample})
+                                   .standardOutput;
+  ASSERT_FALSE(expected.empty());
+  const std::string command =
+      "'" TESORIVO_EXE "' report --operations=150 --balance=5000000 --format=csv --book=-";
+  const test::ShellResult piped = test::runShell("cat '" + kSample + "' | " + command + " 2>&1");
+  EXPECT_EQ(piped.status, 0) << piped.output;
+  EXPECT_EQ(piped.output, expected);
+  // A file given as standard input, the book's errors named after it.
+  const fs::path bad =
+      out.write("bad.nls", " 1 \r\n 1 \r\n 0 \r\nA\r\nB\r\nX\r\nY\r\n 0 \r\n 0 \r\n 1.5% \r\n");
+  const test::ShellResult refused = test::runShell(command + " <'" + bad.string() + "' 2>&1");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "tesorivo: Type mismatch in standard input, line 10\n");
+  // Past a mebibyte no account file goes: a stream that never ends is refused, not read to the end.
+  const test::ShellResult endless = test::runShell("yes | " + command + " 2>&1");
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(
+      endless.output,
+      "tesorivo: the book on standard input is longer than 1048576 bytes, far more than any account file "
+      "holds: it is not read\n");
+  // Exactly at the limit it is read (and found wanting as a book, not as a length).
+  const fs::path full = out.write("full.nls", std::string(1024 * 1024, ' '));
+  const test::ShellResult atLimit = test::runShell(command + " <'" + full.string() + "' 2>&1");
+  EXPECT_EQ(atLimit.status, 1);
+  EXPECT_FALSE(contains(atLimit.output, "longer than")) << atLimit.output;
+}
+
+TEST_F(ReportCommand, AMissingDefaultBookSaysHowToGetOne) {
+  test::TempDir home("report-home");
+  const fs::path drive = home.path() / "data" / "tesorivo" / "C";
+  const std::vector<std::string> arguments = {"report", "--operations=150", "--balance=5000000"};
+  const std::vector<std::string> environment = {"HOME=" + home.path().string(),
+                                                "XDG_DATA_HOME=" + (home.path() / "data").string()};
+  const test::ProcessResult none = test::runTesorivo(arguments, environment);
+  EXPECT_EQ(none.exitStatus, 1);
+  EXPECT_EQ(
+      none.standardError,
+      "tesorivo: Path not found in C:\\QUIRVAL\\QUIRVAL.NLS [" +
+          (drive / "QUIRVAL" / "QUIRVAL.NLS").string() +
+          "]\n"
+          "tesorivo: there is no drive C: folder " +
+          drive.string() +
+          " yet: run tesorivo once to make it with the sample book, or give --book=FILE or --drive-c=DIR\n");
+  // A drive folder that exists is never filled by a first run: only the options help then.
+  fs::create_directories(drive);
+  const test::ProcessResult empty = test::runTesorivo(arguments, environment);
+  EXPECT_EQ(empty.exitStatus, 1);
+  EXPECT_TRUE(contains(empty.standardError, "tesorivo: there is no account book in the drive C: folder " +
+                                                drive.string() + ": give --book=FILE or --drive-c=DIR\n"))
+      << empty.standardError;
+  // A folder the user named is reported as it is.
+  const test::ProcessResult named = test::runTesorivo(
+      {"report", "--operations=150", "--balance=5000000", "--drive-c=" + (home.path() / "none").string()});
+  EXPECT_EQ(named.exitStatus, 1);
+  EXPECT_FALSE(contains(named.standardError, "run tesorivo once")) << named.standardError;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's language
+
+// The locale chooses the host's language; the report's own forms stay as they are, numbers with a
+// dot in every locale.
+TEST_F(ReportCommand, TheHostSpeaksTheLocalesLanguage) {
+  const test::ShellResult locales = test::runShell("locale -a");
+  ASSERT_TRUE(contains(locales.output, "it_IT.utf8")) << "run scripts/setup: it makes the it_IT.UTF-8 locale";
+  const struct {
+    std::vector<std::string> environment;
+    bool italian;
+  } cases[] = {
+      {{"LANG=C"}, false},
+      {{"LANG=C.UTF-8"}, false},
+      {{"LANG=it_IT.UTF-8"}, true},
+      {{"LANGUAGE=it", "LANG=C.UTF-8"}, true},
+      {{"LC_ALL=it_IT.UTF-8", "LANG=C.UTF-8"}, true},
+  };
+  const std::vector<std::string> profile = {"--operations=150.5", "--balance=5000000.25",
+                                            "--drive-c=" + drive.path().string()};
+  auto run = [&](std::vector<std::string> arguments, const std::vector<std::string>& environment) {
+    arguments.insert(arguments.end(), profile.begin(), profile.end());
+    return test::runTesorivo(arguments, environment);
+  };
+  const std::string csv = run({"report", "--format=csv"}, {}).standardOutput;
+  const std::string json = run({"report", "--format=json"}, {}).standardOutput;
+  const std::string text = run({"report"}, {}).standardOutput;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.front());
+    const test::ProcessResult help = test::runTesorivo({"report", "--help"}, c.environment);
+    EXPECT_EQ(help.standardOutput.rfind(c.italian ? "Uso: tesorivo report" : "Usage: tesorivo report", 0), 0u)
+        << help.standardOutput;
+    const test::ProcessResult host = test::runTesorivo({"--help"}, c.environment);
+    EXPECT_EQ(
+        host.standardOutput.rfind(c.italian ? "Uso: tesorivo [OPZIONE]" : "Usage: tesorivo [OPTION]", 0), 0u);
+    EXPECT_TRUE(contains(host.standardOutput, c.italian ? "Il rapporto ordina i conti" : "The report ranks"));
+    const test::ProcessResult bad = run({"report", "--format=xml"}, c.environment);
+    EXPECT_EQ(bad.exitStatus, 2);
+    EXPECT_EQ(bad.standardError, c.italian ? "tesorivo: --format accetta text, csv, json o xlsx, non xml\n"
+                                             "Prova 'tesorivo report --help'.\n"
+                                           : "tesorivo: --format takes text, csv, json or xlsx, not xml\n"
+                                             "Try 'tesorivo report --help'.\n");
+    const test::ProcessResult missing = run({"report", "--compare=1,9"}, c.environment);
+    EXPECT_EQ(missing.standardError,
+              c.italian ? "tesorivo: --compare: il record numero 9 non è nel libro, che contiene 8 record\n"
+                        : "tesorivo: --compare: record number 9 is not in the book, which holds 8 records\n");
+    const test::ProcessResult hostError = test::runTesorivo({"--scale=0"}, c.environment);
+    EXPECT_EQ(hostError.standardError, c.italian
+                                           ? "tesorivo: --scale accetta un numero intero da 1 a 16, non 0\n"
+                                             "Prova 'tesorivo --help'.\n"
+                                           : "tesorivo: --scale takes a whole number from 1 to 16, not 0\n"
+                                             "Try 'tesorivo --help'.\n");
+    EXPECT_EQ(run({"report", "--format=csv"}, c.environment).standardOutput, csv);
+    EXPECT_EQ(run({"report", "--format=json"}, c.environment).standardOutput, json);
+    EXPECT_EQ(run({"report"}, c.environment).standardOutput, text);
+  }
+  EXPECT_TRUE(contains(csv, ",150.5,100,5000000.25,5000000.00\n")) << csv;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,8 +592,10 @@ TEST_F(ReportCommand, TheHelpsNameTheCommandAndItsOptions) {
   const test::ProcessResult help = test::runTesorivo({"report", "--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.standardError, "");
-  for (const char* option : {"--operations=N", "--balance=L", "--compare=WHICH", "--format=text|csv|json",
-                             "--map=FILE.png", "--drive-c=DIR", "--book=FILE", "auto[:D]", "Exit status"}) {
+  // The CSV's promises to scripts are in the help too.
+  for (const char* option : {"--operations=N", "--balance=L", "--compare=WHICH", "--format=FORM", "xlsx",
+                             "--output=FILE", "--map=FILE.png", "--drive-c=DIR", "--book=FILE", "auto[:D]",
+                             "UTF-8, a dot for the decimals, quoted as RFC 4180", "Exit status"}) {
     EXPECT_TRUE(contains(help.standardOutput, option)) << option;
   }
 }

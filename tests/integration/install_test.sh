@@ -5,8 +5,9 @@
 #     the AppStream file passes appstreamcli validate-tree with the desktop entry and icons beside
 #     it, names the version being built as its newest release, in Italian too, and each of its
 #     screenshots is one the build made, of the size it says;
-#  3. the manual page and the changelog are compressed without a name or time in the header, the page
-#     renders with man -l without a warning, and names every option that --help lists;
+#  3. the manual pages (English and Italian) and the changelog are compressed without a name or time
+#     in the header, the pages render with man -l without a warning, and each names every option that
+#     --help of both commands lists, in English and in Italian, and no other;
 #  4. the installed executable tells its version and runs headless on the installed sample book;
 #  5. its first run in a new home makes the drive folder with the sample book and says so once, a
 #     second run changes nothing, and a drive folder that exists is never filled.
@@ -51,6 +52,8 @@ usr/share/icons/hicolor/32x32/apps/tesorivo.png
 usr/share/icons/hicolor/48x48/apps/tesorivo.png
 usr/share/icons/hicolor/64x64/apps/tesorivo.png
 usr/share/icons/hicolor/scalable/apps/tesorivo.svg
+usr/share/locale/it/LC_MESSAGES/tesorivo.mo
+usr/share/man/it/man1/tesorivo.1.gz
 usr/share/man/man1/tesorivo.1.gz
 usr/share/metainfo/example.tesorivo.tesorivo.metainfo.xml
 usr/share/tesorivo/QUIRVAL.NLS"
@@ -98,7 +101,7 @@ done < <(sed -n -E 's|.*<image type="source" width="([0-9]+)" height="([0-9]+)">
 [ "$shots" -gt 0 ] || fail "the AppStream file names no screenshot"
 
 # 3. The compressed documents and the manual page.
-for gz in usr/share/man/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz; do
+for gz in usr/share/man/man1/tesorivo.1.gz usr/share/man/it/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz; do
   gzip -t "$root/$gz" || fail "$gz is not gzip"
   # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.
   [ "$(od -An -tu1 -j3 -N5 "$root/$gz" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "$gz keeps a name or a time"
@@ -112,9 +115,25 @@ done
 for variable in XDG_DATA_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
   grep -qw "$variable" "$work/man.txt" || fail "the manual page does not mention $variable"
 done
-"$root/usr/bin/tesorivo" --help >"$work/help.txt"
-for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.txt" | LC_ALL=C sort -u); do
-  grep -qE -- "$option([^a-z-]|\$)" "$work/man.txt" || fail "the manual page does not describe $option"
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$root/usr/share/man/it/man1/tesorivo.1.gz" \
+  >"$work/man-it.txt" 2>"$work/man-it.err" || fail "man -l failed on the Italian page: $(cat "$work/man-it.err")"
+[ ! -s "$work/man-it.err" ] || fail "the Italian manual page has warnings: $(cat "$work/man-it.err")"
+for section in NOME SINOSSI DESCRIZIONE OPZIONI RAPPORTO TASTI FILE AMBIENTE "STATO D'USCITA"; do
+  grep -q "^$section" "$work/man-it.txt" || fail "the Italian manual page has no $section section"
+done
+# The installed executable finds its own catalogue: the helps in English and in Italian.
+options_of() { grep -o -- '--[a-z][a-z-]*' "$@" | LC_ALL=C sort -u; }
+for language in C.UTF-8 it_IT.UTF-8; do
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$language "$root/usr/bin/tesorivo" --help >"$work/help-$language.txt"
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$language "$root/usr/bin/tesorivo" report --help >>"$work/help-$language.txt"
+done
+grep -q '^Uso: tesorivo \[OPZIONE\]' "$work/help-it_IT.UTF-8.txt" || fail "LANG=it_IT.UTF-8 gives no Italian help"
+grep -q '^Usage: tesorivo \[OPTION\]' "$work/help-C.UTF-8.txt" || fail "LANG=C.UTF-8 gives no English help"
+[ "$(options_of "$work/help-C.UTF-8.txt")" = "$(options_of "$work/help-it_IT.UTF-8.txt")" ] ||
+  fail "the English and the Italian helps name other options"
+for page in man man-it; do
+  [ "$(options_of "$work/$page.txt")" = "$(options_of "$work/help-C.UTF-8.txt")" ] || fail "the options of $page.txt and of --help differ:
+$(diff <(options_of "$work/help-C.UTF-8.txt") <(options_of "$work/$page.txt") || true)"
 done
 
 # 4. The installed program on the installed sample book.

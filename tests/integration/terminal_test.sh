@@ -127,9 +127,9 @@ wait_for_end 10
 check_restored "after the exit question"
 cmp -s "$work/one/QUIRVAL/QUIRVAL.NLS" "$work/book-before" || fail "the account file changed"
 
-# --- 2. too small a terminal; then SIGTERM ---------------------------------------------------
+# --- 2. too small a terminal, in an Italian locale; then SIGTERM -------------------------------
 write_book "$work/two"
-start 80 24 "$work/two" COLORTERM=truecolor
+start 80 24 "$work/two" COLORTERM=truecolor LANGUAGE=it LC_ALL=it_IT.UTF-8
 wait_for "Ingrandisci la finestra: il programma attende." 10
 # The logo's screen is the 80x43 one: that is what the notice asks for first.
 shows "Servono 80 x 43 caratteri, ora sono 80 x 24." || fail "the notice does not give the logo's size"
@@ -197,8 +197,8 @@ done
 
 # --- 6. Ctrl+C at the notice --------------------------------------------------------------------
 write_book "$work/six"
-start 80 24 "$work/six"
-wait_for "Ingrandisci la finestra: il programma attende." 10
+start 80 24 "$work/six" LANGUAGE= LC_ALL=C.UTF-8  # the English notice
+wait_for "Make the window larger: the program waits." 10
 tmux_ send-keys -t run C-c
 wait_for_end 10
 [ "$status" = 4 ] || fail "Ctrl+C at the notice ended the run with status $status, not 4"

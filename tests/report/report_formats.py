@@ -6,6 +6,8 @@ Usage: report_formats.py TEXT CSV JSON
 The CSV goes through the csv module, the JSON through the json module, the text table through its
 fixed columns. On success prints the profile and then every CSV row, tab-separated, for the caller
 to compare with what it computed; on a disagreement says where on standard error and exits 1.
+Names that CSV starts with a quote, so that no spreadsheet runs them as formulas, are compared with
+the JSON's without it.
 """
 import csv
 import json
@@ -13,7 +15,14 @@ import sys
 from decimal import Decimal
 
 HEADER = ["rank", "bank", "account", "net_yield", "difference_from_best", "share_won_percent",
-          "balance_min", "balance_max", "operations_min", "operations_max"]
+          "balance_min", "balance_max", "operations_min", "operations_max", "record", "empty_slot",
+          "operations_asked", "operations_counted", "balance_asked", "balance_counted"]
+ACCOUNT_KEYS = HEADER[:12]
+PROFILE_KEYS = ["operations", "balance", "operations_counted", "balance_counted"]
+# The CSV columns of the profile, as the JSON profile names them.
+PROFILE_COLUMNS = {"operations_asked": "operations", "operations_counted": "operations_counted",
+                   "balance_asked": "balance", "balance_counted": "balance_counted"}
+FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 RANK_HEADER = "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %"
 REGION_HEADER = "N. Banca        Conto                   da            a       da       a"
 EMPTY_SLOT = "(vuoto)"
@@ -51,13 +60,15 @@ def pairs_in_order(pairs):
 def read_json(path):
     with open(path, encoding="utf-8") as f:
         top = json.load(f, object_pairs_hook=pairs_in_order, parse_float=Decimal, parse_int=Decimal)
-    expect([k for k, _ in top] == ["profile", "grid", "accounts"], "JSON keys %r" % [k for k, _ in top])
+    expect([k for k, _ in top] == ["profile", "net_yield_period", "grid", "accounts"],
+           "JSON keys %r" % [k for k, _ in top])
     top = dict(top)
-    expect([k for k, _ in top["profile"]] == ["operations", "balance"], "JSON profile keys")
+    expect([k for k, _ in top["profile"]] == PROFILE_KEYS, "JSON profile keys")
+    expect("once" in top["net_yield_period"], "JSON net_yield_period %r" % top["net_yield_period"])
     expect(top["grid"] == [("balance_points", 401), ("operations_points", 251)], "JSON grid %r" % top["grid"])
     accounts = []
     for account in top["accounts"]:
-        expect([k for k, _ in account] == HEADER, "JSON account keys %r" % [k for k, _ in account])
+        expect([k for k, _ in account] == ACCOUNT_KEYS, "JSON account keys %r" % [k for k, _ in account])
         accounts.append(dict(account))
     return dict(top["profile"]), accounts
 
@@ -90,6 +101,10 @@ def read_text(path):
             region["box"] = [number(line[29:42]), number(line[43:56]), number(line[57:65]), number(line[66:74])]
         regions.append(region)
     profile = [number(lines[i].rsplit(" ", 1)[1]) for i in (0, 1)]
+    counted = [line for line in lines if line.startswith("Il confronto conta le centinaia intere: ")]
+    expect(len(counted) == 1, "no single line with the counted profile")
+    words = counted[0].split()
+    profile += [number(words[6]), number(words[10].rstrip("."))]
     best = [line for line in lines if line.startswith("Il migliore: ")]
     expect(len(best) == 1, "no single line naming the best account")
     best_yield = number(best[0].rsplit("L. ", 1)[1].rstrip("."))
@@ -100,6 +115,14 @@ def decimal_or_none(text):
     return Decimal(text) if text != "" else None
 
 
+def csv_name(text):
+    """A name as JSON holds it: CSV starts one a spreadsheet would run as a formula with a quote."""
+    if text.startswith("'") and text[1:].startswith(FORMULA_STARTS):
+        return text[1:]
+    expect(not text.startswith(FORMULA_STARTS), "CSV name %r would run as a formula" % text)
+    return text
+
+
 def main():
     text_path, csv_path, json_path = sys.argv[1:4]
     rows = read_csv(csv_path)
@@ -108,38 +131,46 @@ def main():
 
     expect(len(accounts) == len(rows), "%d JSON accounts, %d CSV rows" % (len(accounts), len(rows)))
     expect(len(ranking) == len(rows) and len(regions) == len(rows), "the text has another number of rows")
-    expect(profile["operations"] == text_profile[0] and profile["balance"] == text_profile[1],
+    # The text gives the asked operations and balance, then the counted ones.
+    expect([profile[k] for k in PROFILE_KEYS] == text_profile,
            "profile %r in JSON, %r in the text" % (profile, text_profile))
 
     for i, (row, account, ranked) in enumerate(zip(rows, accounts, ranking)):
         where = "row %d" % (i + 1)
         expect(int(row[0]) == i + 1 and account["rank"] == i + 1 and ranked["rank"] == i + 1, where + ": rank")
-        expect(row[1] == account["bank"] and row[2] == account["account"], where + ": names differ")
-        for key, value in zip(HEADER[3:], row[3:]):
+        bank, name = csv_name(row[1]), csv_name(row[2])
+        expect(bank == account["bank"] and name == account["account"], where + ": names differ")
+        for key, value in zip(HEADER[3:11], row[3:11]):
             expect(decimal_or_none(value) == account[key], where + ": %s %r in CSV, %r in JSON" %
                    (key, value, account[key]))
-        # The text: whole lire, truncated names, the same shares and boxes.
-        # A slot past the book has no names; the text marks it.
-        shown_banks = [row[1][:12].rstrip()] + ([EMPTY_SLOT] if not row[1] and not row[2] else [])
-        expect(ranked["bank"] in shown_banks and ranked["account"] == row[2][:12].rstrip(), where + ": text names")
+        empty = account["empty_slot"]
+        expect(row[11] == ("true" if empty else "false") and empty == (account["record"] is None),
+               where + ": empty_slot %r in CSV, %r in JSON, record %r" % (row[11], empty, account["record"]))
+        for column, key in PROFILE_COLUMNS.items():
+            expect(Decimal(row[HEADER.index(column)]) == profile[key], where + ": CSV %s" % column)
+        # The text: whole lire, truncated names, the same shares and boxes; N. is the record, and a
+        # slot past the book is marked.
+        expect(ranked["n"] == row[10], where + ": text N. %r, CSV record %r" % (ranked["n"], row[10]))
+        shown_bank = EMPTY_SLOT if empty else bank[:12].rstrip()
+        expect(ranked["bank"] == shown_bank and ranked["account"] == name[:12].rstrip(), where + ": text names")
         expect(abs(ranked["net"] - Decimal(row[3])) <= Decimal("0.5"), where + ": text net yield")
         expect(abs(ranked["difference"] - Decimal(row[4])) <= Decimal("0.5"), where + ": text difference")
         expect(abs(ranked["share"] - Decimal(row[5])) <= Decimal("0.0001"), where + ": text share")
         region = regions[i]
         expect(region["n"] == ranked["n"] and region["bank"] == ranked["bank"], where + ": text regions' order")
         if row[6] == "":
-            expect(all(v == "" for v in row[6:]) and Decimal(row[5]) == 0, where + ": empty ranges with a share")
+            expect(all(v == "" for v in row[6:10]) and Decimal(row[5]) == 0, where + ": empty ranges with a share")
             expect(region["box"] is None, where + ": the text gives a box where CSV has none")
         else:
             expect(region["box"] is not None, where + ": the text has no box")
-            for shown, value in zip(region["box"], row[6:]):
+            for shown, value in zip(region["box"], row[6:10]):
                 expect(abs(shown - Decimal(value)) <= Decimal("0.5"), where + ": text box %r, CSV %r" %
-                       (region["box"], row[6:]))
+                       (region["box"], row[6:10]))
     expect(best_yield == ranking[0]["net"], "the best account's line and the table's first row differ")
     expect(abs(sum(Decimal(row[5]) for row in rows) - 100) <= Decimal("0.0001") * len(rows),
            "the shares do not add up to 100")
 
-    print("profile\t%s\t%s" % (profile["operations"], profile["balance"]))
+    print("profile\t" + "\t".join(str(profile[k]) for k in PROFILE_KEYS))
     for row in rows:
         print("\t".join(row))
 

@@ -518,30 +518,41 @@ TEST(ReportGrid, TheAccountsThatWinSomewhereAreThoseTheAutomaticSelectionMarks) 
 TEST(ReportFormats, NumbersAndEmptyRangesInCsvAndJson) {
   auto report = std::make_unique<Report>();
   report->request = request("150.5", "-2500.126", "3");
+  // Counted in whole hundreds, rounded down.
+  report->scenarioOperations = 100;
+  report->scenarioBalance = -2600;
   report->rowCount = 3;
   report->rows[0] = {0, true, 0, "BANCA", "CONTO", 1234.5678, 0, 3, 75.12344, -400, 0.004, 0, 250};
   report->rows[1] = {1, true, 1, "ALTRA", "", -0.001, -1234.566, 0, 0, 0, 0, 0, 0};
   report->rows[2] = {2, false, -1, "", "", -INFINITY, NAN, 1, 24.87656, -1e21, 1e21, 3, 3};
   EXPECT_EQ(reportCsv(*report),
             "rank,bank,account,net_yield,difference_from_best,share_won_percent,balance_min,balance_max,"
-            "operations_min,operations_max\n"
-            "1,BANCA,CONTO,1234.57,0.00,75.1234,-400.00,0.00,0,250\n"
-            "2,ALTRA,,0.00,-1234.57,0.0000,,,,\n"
-            "3,,,,,24.8766,-1000000000000000000000.00,1000000000000000000000.00,3,3\n");
-  EXPECT_EQ(reportJson(*report),
-            "{\"profile\": {\"operations\": 150.5, \"balance\": -2500.13}, "
-            "\"grid\": {\"balance_points\": 401, \"operations_points\": 251}, \"accounts\": [\n"
-            "  {\"rank\": 1, \"bank\": \"BANCA\", \"account\": \"CONTO\", \"net_yield\": 1234.57, "
-            "\"difference_from_best\": 0.00, \"share_won_percent\": 75.1234, \"balance_min\": -400.00, "
-            "\"balance_max\": 0.00, \"operations_min\": 0, \"operations_max\": 250},\n"
-            "  {\"rank\": 2, \"bank\": \"ALTRA\", \"account\": \"\", \"net_yield\": 0.00, "
-            "\"difference_from_best\": -1234.57, \"share_won_percent\": 0.0000, \"balance_min\": null, "
-            "\"balance_max\": null, \"operations_min\": null, \"operations_max\": null},\n"
-            "  {\"rank\": 3, \"bank\": \"\", \"account\": \"\", \"net_yield\": null, "
-            "\"difference_from_best\": null, \"share_won_percent\": 24.8766, "
-            "\"balance_min\": -1000000000000000000000.00, \"balance_max\": 1000000000000000000000.00, "
-            "\"operations_min\": 3, \"operations_max\": 3}\n"
-            "]}\n");
+            "operations_min,operations_max,record,empty_slot,operations_asked,operations_counted,"
+            "balance_asked,balance_counted\n"
+            "1,BANCA,CONTO,1234.57,0.00,75.1234,-400.00,0.00,0,250,1,false,150.5,100,-2500.13,-2600.00\n"
+            "2,ALTRA,,0.00,-1234.57,0.0000,,,,,2,false,150.5,100,-2500.13,-2600.00\n"
+            "3,,,,,24.8766,-1000000000000000000000.00,1000000000000000000000.00,3,3,,true,150.5,100,-2500.13,"
+            "-2600.00\n");
+  EXPECT_EQ(
+      reportJson(*report),
+      "{\"profile\": {\"operations\": 150.5, \"balance\": -2500.13, \"operations_counted\": 100, "
+      "\"balance_counted\": -2600.00}, \"net_yield_period\": \"one period of the book's terms: the rates "
+      "applied once to the balance, the fixed charges and the operations beyond the free ones counted "
+      "once (a year, for yearly rates and charges)\", "
+      "\"grid\": {\"balance_points\": 401, \"operations_points\": 251}, \"accounts\": [\n"
+      "  {\"rank\": 1, \"bank\": \"BANCA\", \"account\": \"CONTO\", \"net_yield\": 1234.57, "
+      "\"difference_from_best\": 0.00, \"share_won_percent\": 75.1234, \"balance_min\": -400.00, "
+      "\"balance_max\": 0.00, \"operations_min\": 0, \"operations_max\": 250, \"record\": 1, "
+      "\"empty_slot\": false},\n"
+      "  {\"rank\": 2, \"bank\": \"ALTRA\", \"account\": \"\", \"net_yield\": 0.00, "
+      "\"difference_from_best\": -1234.57, \"share_won_percent\": 0.0000, \"balance_min\": null, "
+      "\"balance_max\": null, \"operations_min\": null, \"operations_max\": null, \"record\": 2, "
+      "\"empty_slot\": false},\n"
+      "  {\"rank\": 3, \"bank\": \"\", \"account\": \"\", \"net_yield\": null, "
+      "\"difference_from_best\": null, \"share_won_percent\": 24.8766, "
+      "\"balance_min\": -1000000000000000000000.00, \"balance_max\": 1000000000000000000000.00, "
+      "\"operations_min\": 3, \"operations_max\": 3, \"record\": null, \"empty_slot\": true}\n"
+      "]}\n");
 }
 
 TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
@@ -584,18 +595,26 @@ void expectFormsReadBack(const Report& report,
   std::string line;
   std::getline(lines, line);
   const std::vector<std::string> profile = test::splitFields(line, '\t');
-  ASSERT_EQ(profile.size(), 3u);
+  ASSERT_EQ(profile.size(), 5u);
   EXPECT_EQ(std::stod(profile[1]), report.request.profile.declaredOperations);
   EXPECT_NEAR(std::stod(profile[2]), report.request.profile.averageBalance, 0.005);
+  EXPECT_EQ(std::stod(profile[3]), report.request.profile.operationsHundreds * 100);
+  EXPECT_EQ(std::stod(profile[4]), report.request.profile.balanceHundreds * 100);
   for (int rank = 0; rank < report.rowCount; ++rank) {
     SCOPED_TRACE("rank " + std::to_string(rank + 1));
     ASSERT_TRUE(std::getline(lines, line));
     const std::vector<std::string> f = test::splitFields(line, '\t');
-    ASSERT_EQ(f.size(), 10u) << line;
+    ASSERT_EQ(f.size(), 16u) << line;
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     EXPECT_EQ(f[0], std::to_string(rank + 1));
-    EXPECT_EQ(f[1], names[static_cast<std::size_t>(row.record)].first);
-    EXPECT_EQ(f[2], names[static_cast<std::size_t>(row.record)].second);
+    EXPECT_EQ(f[10], row.inBook ? std::to_string(row.bookRecord + 1) : "");
+    EXPECT_EQ(f[11], row.inBook ? "false" : "true");
+    // The CSV's own text: a name that would run as a formula starts with a quote.
+    auto guarded = [](const std::string& name) {
+      return !name.empty() && std::string("=+-@\t\r").find(name[0]) != std::string::npos ? "'" + name : name;
+    };
+    EXPECT_EQ(f[1], guarded(names[static_cast<std::size_t>(row.record)].first));
+    EXPECT_EQ(f[2], guarded(names[static_cast<std::size_t>(row.record)].second));
     EXPECT_NEAR(std::stod(f[3]), row.netYield, 0.005);
     EXPECT_NEAR(std::stod(f[4]), row.differenceFromBest, 0.005);
     EXPECT_NEAR(std::stod(f[5]), row.shareWonPercent, 0.00005);
@@ -613,19 +632,29 @@ void expectFormsReadBack(const Report& report,
 
 TEST(ReportFormats, StandardReadersTakeTheCsvAndTheJsonAndFindTheTextsNumbers) {
   // Names with a comma, quotes, a letter outside ASCII and a control character, which shows as
-  // the PC's glyph for it; an account that wins nowhere, and a slot past the book.
+  // the PC's glyph for it, and names a spreadsheet would run as formulas; an account that wins
+  // nowhere, and a slot past the book.
   const AccountBook book = bookOf({
       {"CASSA, RISPARMIO", "CONTO \"UNO\"", {2.5, 9.5, 24000, 0, 0}},
       {"BANCA PI\xEB", "PRIMA\x1bVOLTA", {1, 13.5, 36000, 60, 1000}},
       {"CARA", "CARISSIMA", {0, 20, 900000, 0, 5000}},
+      {"=1+1", "-2,+3", {0, 20, 900000, 0, 6000}},
+      {"@SOMMA", "\tTAB", {0, 20, 900000, 0, 7000}},
   });
-  const std::vector<std::pair<std::string, std::string>> names = {
-      {"CASSA, RISPARMIO", "CONTO \"UNO\""}, {"BANCA PIÙ", "PRIMA←VOLTA"}, {"CARA", "CARISSIMA"}, {"", ""}};
-  const auto report = reportOf(book, request("150", "5000000", "4"));
-  ASSERT_EQ(report->rowCount, 4);
+  const std::vector<std::pair<std::string, std::string>> names = {{"CASSA, RISPARMIO", "CONTO \"UNO\""},
+                                                                  {"BANCA PIÙ", "PRIMA←VOLTA"},
+                                                                  {"CARA", "CARISSIMA"},
+                                                                  {"=1+1", "-2,+3"},
+                                                                  {"@SOMMA", "○TAB"},
+                                                                  {"", ""}};
+  const auto report = reportOf(book, request("150", "5000000", "6"));
+  ASSERT_EQ(report->rowCount, 6);
   expectFormsReadBack(*report, names);
   const std::string csv = reportCsv(*report);
   EXPECT_NE(csv.find(",\"CASSA, RISPARMIO\",\"CONTO \"\"UNO\"\"\","), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",'=1+1,\"'-2,+3\","), std::string::npos) << csv;
+  // The JSON keeps the names as they are.
+  EXPECT_NE(reportJson(*report).find("\"bank\": \"=1+1\", \"account\": \"-2,+3\""), std::string::npos);
 
   // The sample book, the default choice, the profile of a negative balance.
   const AccountBook sample = sampleBook();
@@ -640,6 +669,32 @@ TEST(ReportFormats, StandardReadersTakeTheCsvAndTheJsonAndFindTheTextsNumbers) {
     }
     expectFormsReadBack(*r, n);
   }
+}
+
+// Two accounts that lose money everywhere against the chart's third place, past the book: an
+// all-zero account, whose net yield of 0 beats both in every scenario.
+TEST(ReportFormats, AnEmptySlotIsNamedAndWhyItWinsIsSaid) {
+  const AccountBook book = bookOf({{"A", "X", {0, 0, 1000, 0, 0}}, {"B", "Y", {0, 0, 2000, 0, 0}}});
+  const auto report = reportOf(book, request("150", "5000000", "3"));
+  ASSERT_EQ(report->rowCount, 3);
+  ASSERT_FALSE(report->rows[0].inBook);
+  const std::string text = reportText(*report);
+  EXPECT_NE(text.find("\n   1    (vuoto)                                0              0 100.0000\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find(
+          "La sua resa netta è sempre 0: vince dove ogni conto confrontato ha una resa netta negativa,\n"
+          "cioè costa più di quanto rende.\n"),
+      std::string::npos)
+      << text;
+  const std::string csv = reportCsv(*report);
+  EXPECT_NE(csv.find("\n1,,,0.00,0.00,100.0000,-10000000.00,10000000.00,0,250,,true,"), std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\n2,A,X,-1000.00,-1000.00,0.0000,,,,,1,false,"), std::string::npos) << csv;
+  const std::string json = reportJson(*report);
+  EXPECT_NE(json.find("\"operations_max\": 250, \"record\": null, \"empty_slot\": true}"), std::string::npos)
+      << json;
 }
 
 TEST(ReportFormats, TheTextTable) {
@@ -661,6 +716,9 @@ TEST(ReportFormats, TheTextTable) {
             "Quante operazioni farai mediamente sul c/c? 150\n"
             "Quale sarà la giacenza media probabile? 5000000\n"
             "Il confronto conta le centinaia intere: 100 operazioni, giacenza L. 5000000.\n"
+            "La resa netta è quella di un periodo dei termini del libro: i tassi applicati una volta alla\n"
+            "giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese\n"
+            "annui, un anno).\n"
             "Confronto: selezione automatica di accuratezza 9 (3 conti).\n"
             "\n"
             "Il migliore: BANCA FERRO ON LINE, resa netta L. 73500.\n"

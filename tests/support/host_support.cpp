@@ -34,6 +34,17 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // The executable
 
+namespace {
+
+// Whatever runs the executable from these tests, a shell too, meets English messages unless the
+// test asks for a language itself.
+const bool kEnglishByDefault = [] {
+  for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(variable);
+  return ::setenv("LANG", "C.UTF-8", 1) == 0;
+}();
+
+}  // namespace
+
 ProcessResult runTesorivo(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, int timeoutSeconds) {
   TempDir outputs("run");
@@ -41,11 +52,22 @@ ProcessResult runTesorivo(const std::vector<std::string>& arguments,
   const std::string errPath = (outputs.path() / "stderr").string();
 
   // Everything the child needs is made before fork, so the child only calls exec-safe functions.
+  // The host speaks English unless a test asks for a language: the user's own locale is not the
+  // test's.
+  static constexpr std::string_view kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  bool languageGiven = false;
+  for (const std::string& change : environment) {
+    for (std::string_view variable : kLanguageVariables) {
+      languageGiven |= std::string_view(change).substr(0, change.find('=')) == variable;
+    }
+  }
   std::vector<std::string> env;
+  if (!languageGiven) env.emplace_back("LANG=C.UTF-8");
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
     const std::string_view name = entry.substr(0, entry.find('='));
     bool replaced = false;
+    for (std::string_view variable : kLanguageVariables) replaced |= name == variable;
     for (const std::string& change : environment) {
       if (std::string_view(change).substr(0, change.find('=')) == name) replaced = true;
     }

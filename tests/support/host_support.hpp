@@ -24,7 +24,8 @@ struct ProcessResult {
 };
 
 // Runs the built tesorivo with the arguments, standard input from /dev/null. environment entries
-// "NAME=value" set a variable, "NAME" removes it; everything else is inherited.
+// "NAME=value" set a variable, "NAME" removes it; everything else is inherited but the language
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): LANG=C.UTF-8, or only what the entries set.
 ProcessResult runTesorivo(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment = {}, int timeoutSeconds = 300);
 

@@ -12,6 +12,7 @@
 #include "hosts/sdl/window_size.hpp"
 #include "hosts/sdl/x11_errors.hpp"
 #include "hosts/stop_signals.hpp"
+#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
@@ -54,7 +55,7 @@ bool WindowDevice::startVideo(std::string& whyNot) {
   // A driver asked for by name is taken as it is, with whatever it prints.
   if (!environment("SDL_VIDEODRIVER").empty()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      whyNot = std::string("no window display: ") + SDL_GetError();
+      whyNot = fill(tr("no window display: {1}"), {SDL_GetError()});
       return false;
     }
     videoStarted_ = true;
@@ -71,22 +72,22 @@ bool WindowDevice::startVideo(std::string& whyNot) {
       videoStarted_ = true;
       return true;
     }
-    failed("cannot open the display \"" + x11 + "\"");
+    failed(fill(tr("cannot open the display \"{1}\""), {x11}));
   }
   const std::string wayland = environment("WAYLAND_DISPLAY");
   if (!wayland.empty()) {
     if (wayland.front() != '/' && environment("XDG_RUNTIME_DIR").empty()) {
-      failed("cannot reach the Wayland display \"" + wayland + "\": XDG_RUNTIME_DIR is not set");
+      failed(fill(tr("cannot reach the Wayland display \"{1}\": XDG_RUNTIME_DIR is not set"), {wayland}));
     } else {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoStarted_ = true;
         return true;
       }
-      failed("cannot open the Wayland display \"" + wayland + "\"");
+      failed(fill(tr("cannot open the Wayland display \"{1}\""), {wayland}));
     }
   }
-  if (reasons.empty()) failed("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (reasons.empty()) failed(tr("neither DISPLAY nor WAYLAND_DISPLAY is set"));
   whyNot = reasons;
   return false;
 }
@@ -100,7 +101,7 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   const std::string driverName = driver != nullptr ? driver : "";
   // An offscreen or console driver is no desktop; one asked for by name is taken as it is.
   if (environment("SDL_VIDEODRIVER").empty() && driverName != "x11" && driverName != "wayland") {
-    whyNot = "no x11 or wayland display (SDL offers \"" + driverName + "\")";
+    whyNot = fill(tr("no x11 or wayland display (SDL offers \"{1}\")"), {driverName});
     return false;
   }
 
@@ -116,11 +117,11 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, choice.size.width,
                              choice.size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    whyNot = std::string("cannot open a window: ") + SDL_GetError();
+    whyNot = fill(tr("cannot open a window: {1}"), {SDL_GetError()});
     return false;
   }
   if (SDL_GetWindowSurface(window_) == nullptr) {
-    whyNot = std::string("cannot draw in the window: ") + SDL_GetError();
+    whyNot = fill(tr("cannot draw in the window: {1}"), {SDL_GetError()});
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
@@ -410,11 +411,11 @@ void WindowDevice::takeScreenshot() {
   renderFrame(*screen_, shot);
   const SavedScreenshot saved = saveScreenshot(shot, *screenshotDir_, std::time(nullptr));
   if (saved.saved) {
-    complain("saved the screen as " + saved.path.string());
-    say("schermata salvata: " + saved.path.string());
+    complain(fill(tr("saved the screen as {1}"), {saved.path.string()}));
+    say(fill(tr("screen saved: {1}"), {saved.path.string()}));
   } else {
-    complain("cannot save the screen in " + saved.path.string() + ": " + saved.error);
-    say("schermata non salvata in " + saved.path.string() + ": " + saved.error);
+    complain(fill(tr("cannot save the screen in {1}: {2}"), {saved.path.string(), saved.error}));
+    say(fill(tr("screen not saved in {1}: {2}"), {saved.path.string(), saved.error}));
   }
 }
 

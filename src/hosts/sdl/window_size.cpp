@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/texts.hpp"
 #include "machine/screen_memory.hpp"
 
 namespace tesorivo {
@@ -42,9 +43,13 @@ WindowChoice chooseWindowSize(int requestedScale, PixelSize usable) {
     return {{kPixelScreen.width * requestedScale, kPixelScreen.height * requestedScale}, requestedScale, {}};
   }
   WindowChoice cut = largestWindowIn(usable);
-  cut.note = "--scale=" + std::to_string(requestedScale) + " is larger than the display's usable area (" +
-             sizeText(usable) + "): the window opens at " + sizeText(cut.size) +
-             (cut.scale > 0 ? " (--scale=" + std::to_string(cut.scale) + ")" : std::string());
+  cut.note = cut.scale > 0 ? fill(tr("--scale={1} is larger than the display's usable area ({2}): the window "
+                                     "opens at {3} (--scale={4})"),
+                                  {std::to_string(requestedScale), sizeText(usable), sizeText(cut.size),
+                                   std::to_string(cut.scale)})
+                           : fill(tr("--scale={1} is larger than the display's usable area ({2}): the window "
+                                     "opens at {3}"),
+                                  {std::to_string(requestedScale), sizeText(usable), sizeText(cut.size)});
   return cut;
 }
 

@@ -19,6 +19,7 @@
 #include "hosts/stop_signals.hpp"
 #include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/terminal_input.hpp"
+#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
@@ -123,11 +124,11 @@ void install(int signal, void (*handler)(int), struct sigaction* previous) {
 
 bool TerminalDevice::open(std::string& whyNot) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    whyNot = "standard input and output are not both a terminal";
+    whyNot = tr("standard input and output are not both a terminal");
     return false;
   }
   if (tcgetattr(STDIN_FILENO, &gTerminal.saved) != 0) {
-    whyNot = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    whyNot = fill(tr("cannot read the terminal's modes: {1}"), {std::strerror(errno)});
     return false;
   }
   // The terminal's own keys (Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+V) reach the program as PC keys.
@@ -260,19 +261,15 @@ void TerminalDevice::drawNotice(const ScreenMemory& screen) {
   // working screens will need, so that the user can make it that large at once.
   auto size = [](int rows) { return std::to_string(kColumns) + " x " + std::to_string(rows); };
   const std::string needed = size(screen.rows());
-  const bool moreLater = screen.rows() < kMaxRows;
   std::vector<std::string> lines = {
-      "Tesorivo: il terminale è troppo piccolo.",
-      "Servono " + needed + " caratteri, ora sono " + std::to_string(terminalColumns_) + " x " +
-          std::to_string(terminalRows_) + ".",
+      tr("Tesorivo: the terminal is too small."),
+      fill(tr("It needs {1} characters; it has {2} x {3}."),
+           {needed, std::to_string(terminalColumns_), std::to_string(terminalRows_)}),
   };
-  if (moreLater) lines.push_back("Le schermate di lavoro ne chiederanno " + size(kMaxRows) + ".");
-  lines.push_back("Ingrandisci la finestra: il programma attende.");
-  lines.push_back("Ctrl+C termina.");
-  lines.push_back("");
-  lines.push_back("The terminal is too small: Tesorivo needs " + needed +
-                  (moreLater ? " now, " + size(kMaxRows) + " later." : "."));
-  lines.push_back("Ctrl+C ends it.");
+  if (screen.rows() < kMaxRows)
+    lines.push_back(fill(tr("The working screens will ask for {1}."), {size(kMaxRows)}));
+  lines.push_back(tr("Make the window larger: the program waits."));
+  lines.push_back(tr("Ctrl+C ends it."));
   out_.clear();
   out_ += "\x1b[0m\x1b[2J\x1b[?25l";
   int row = 1;
