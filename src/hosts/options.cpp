@@ -152,7 +152,7 @@ std::string reportUsage() {
       "                            N         the first N accounts of the book (fewer than 3 compare 3,\n"
       "                                      more than 12 compare 12)\n"
       "                            1,4,6     those records, numbered as on the main screen (one record: 4,)\n"
-      "  --format=FORM           the form of the report:\n"
+      "  --format=text|csv|json|xlsx  the form of the report:\n"
       "                            text  a table in Italian, for people (the default)\n"
       "                            csv   for scripts: UTF-8, a dot for the decimals, quoted as RFC 4180\n"
       "                                  says; a name that a spreadsheet would run as a formula starts\n"
