@@ -593,9 +593,10 @@ TEST_F(ReportCommand, TheHelpsNameTheCommandAndItsOptions) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.standardError, "");
   // The CSV's promises to scripts are in the help too.
-  for (const char* option : {"--operations=N", "--balance=L", "--compare=WHICH", "--format=text|csv|json|xlsx", "xlsx",
-                             "--output=FILE", "--map=FILE.png", "--drive-c=DIR", "--book=FILE", "auto[:D]",
-                             "UTF-8, a dot for the decimals, quoted as RFC 4180", "Exit status"}) {
+  for (const char* option :
+       {"--operations=N", "--balance=L", "--compare=WHICH", "--format=text|csv|json|xlsx", "xlsx",
+        "--output=FILE", "--map=FILE.png", "--drive-c=DIR", "--book=FILE", "auto[:D]",
+        "UTF-8, a dot for the decimals, quoted as RFC 4180", "Exit status"}) {
     EXPECT_TRUE(contains(help.standardOutput, option)) << option;
   }
 }
