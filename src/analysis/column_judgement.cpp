@@ -26,10 +26,11 @@ struct ColumnTerms {
   // model's ranking by net yields, and subtracting extra charges of +0 would leave every finite
   // yield as it is.
   bool plain = false;
-  std::array<double, kBookCapacity> interest{};
-  std::array<double, kBookCapacity> free{};
-  std::array<double, kBookCapacity> negatedCost{};  // -costPerOperation
-  std::array<double, kBookCapacity> fixed{};
+  // Of records 0 to last.
+  std::array<double, kBookCapacity> interest;
+  std::array<double, kBookCapacity> free;
+  std::array<double, kBookCapacity> negatedCost;  // -costPerOperation
+  std::array<double, kBookCapacity> fixed;
 };
 
 // Sizes under which no sum or difference of a few such terms, or product of two, comes anywhere

@@ -2,7 +2,6 @@
 // What the chart's grid points draw, kept during one drawing of the passes.
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "analysis/column_judgement.hpp"
 
@@ -14,10 +13,9 @@ namespace tesorivo {
 // round them, which the primitives then take unchanged: 8 bytes a point keep the table small
 // beside the screen in the cache.
 struct PointDrawing {
-  static constexpr std::int16_t kUnknown = -1;  // all bits set, so that a table is unknown by memset
-  static constexpr std::int16_t kNoPixel = -2;  // off the screen, or no height to draw
+  static constexpr std::int16_t kNoPixel = -1;  // off the screen, or no height to draw
 
-  std::int16_t plotY = kUnknown;  // the advantage plot's row
+  std::int16_t plotY = kNoPixel;  // the advantage plot's row
   std::int16_t viewX = kNoPixel;  // the 3-D view's pixel
   std::int16_t viewY = kNoPixel;
   std::uint8_t winner = 0;      // the best record, drawn in colour c = kColourBase + winner + 1
@@ -29,15 +27,15 @@ struct ChartDrawings {
   static constexpr int kColumns = kGridBalancePoints;
   static constexpr int kRows = kGridOperationsPoints;
   std::array<PointDrawing, kColumns * kRows> points{};
-  // Every point unknown, its pixels nowhere.
-  void forgetPoints() { std::memset(static_cast<void*>(points.data()), 0xff, sizeof points); }
 
   // The last three passes draw the grid of the sixth again, over what it left: each changes the
-  // same pixels to the same colours, column by column, as the seventh finds them. Each entry is a
-  // pixel's place in the screen and, from bit 24, its colour.
+  // same pixels to the same colours, column by column, as the seventh finds them. The sixth keeps
+  // every pixel it sets here, in order, and the seventh those that change, in their place. Each
+  // entry is a pixel's place in the screen and, from bit 24, its colour.
   static constexpr int kMostRepaints = 3 * kColumns * kRows;
   std::array<std::uint32_t, kMostRepaints> repaints{};
-  std::array<int, kColumns + 1> repaintsUpTo{};  // of each column: the end of its entries
+  std::array<int, kColumns + 1> sixthUpTo{};     // of each column: the end of the sixth's entries
+  std::array<int, kColumns + 1> repaintsUpTo{};  // and of the seventh's
 
   static constexpr int indexOf(int balanceFactor, int operationsFactor) {
     return (balanceFactor + 200) * kRows + operationsFactor;

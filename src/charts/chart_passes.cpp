@@ -55,15 +55,15 @@ std::uint8_t mapColourOf(const PointDrawing& point) {
   return primitives_detail::paletteColour(kColourBase + point.winner + 1);
 }
 
-PointDrawing drawingOf(const Column& column, int operations, const BestOfScenario& best) {
+// The drawing of a point from its judgement and the logarithm of its advantage's size.
+PointDrawing drawingOf(const Column& column, int operations, const BestOfScenario& best,
+                       double logAdvantage) {
   const double of = operations;
   PointDrawing point;
-  point.plotY = PointDrawing::kNoPixel;
   // A record's index: a whole number, which a conversion keeps as it is.
   const int winner = static_cast<int>(best.bestIndex);
   const int c = kColourBase + winner + 1;
   point.winner = static_cast<std::uint8_t>(winner);
-  const double logAdvantage = std::log(std::fabs(best.relativeYield));
   // No advantage at all, or none against a mean that is a number, has no height: only the map shows
   // the point.
   if (best.relativeYieldsFinite && std::isfinite(logAdvantage)) {
@@ -156,24 +156,39 @@ struct PassDrawing {
   std::uint64_t ownGeneration = 0;
   bool onlyThePassesDrew = true;
 
-  // The points of the pass's column that no earlier pass met, judged together.
-  void judgeNewPoints(const Column& column, const ChartPass& pass) {
+  // The points of the pass's column that no earlier pass met, judged together. Which those are
+  // follows from the passes' grids, so the table needs no clearing between drawings.
+  void judgeNewPoints(const Column& column, int passIndex) {
+    std::array<bool, ChartDrawings::kRows> met{};
+    for (int earlier = 0; earlier < passIndex; ++earlier) {
+      const ChartPass& pass = kChartPasses[static_cast<std::size_t>(earlier)];
+      if (column.balance > pass.lastBalance() || (column.balance - pass.firstBalance) % pass.cellSize != 0)
+        continue;
+      for (int of = pass.firstOperations; of <= pass.lastOperations(); of += pass.cellSize) {
+        met[static_cast<std::size_t>(of)] = true;
+      }
+    }
+    const ChartPass& pass = kChartPasses[static_cast<std::size_t>(passIndex)];
     std::array<double, ChartDrawings::kRows> operations;
     std::size_t count = 0;
-    for (int of = pass.radius; of <= kMaxOperationsFactor; of += pass.cellSize) {
-      if (drawings.at(column.balance, of).plotY == PointDrawing::kUnknown) operations[count++] = of;
+    for (int of = pass.firstOperations; of <= kMaxOperationsFactor; of += pass.cellSize) {
+      if (!met[static_cast<std::size_t>(of)]) operations[count++] = of;
     }
     if (count == 0) return;
     std::array<BestOfScenario, ChartDrawings::kRows> best;
     judgeColumn(comparison, book, profile, column.bf, std::span(operations).first(count), best);
+    // The logarithms first, one after another, rather than each in the middle of a drawing that
+    // waits for it.
+    std::array<double, ChartDrawings::kRows> logAdvantage;
+    for (std::size_t i = 0; i < count; ++i) logAdvantage[i] = std::log(std::fabs(best[i].relativeYield));
     for (std::size_t i = 0; i < count; ++i) {
       const int of = static_cast<int>(operations[i]);
-      drawings.at(column.balance, of) = drawingOf(column, of, best[i]);
+      drawings.at(column.balance, of) = drawingOf(column, of, best[i], logAdvantage[i]);
     }
   }
 
   // Every point's advantage pixel, 3-D pixel and square, in that order.
-  void drawEveryPixel(const ChartPass& pass, int balance) {
+  void drawSquares(const ChartPass& pass, int balance) {
     std::uint8_t* pixels = screen.pixelsToDraw();
     const int x = balance + 280;
     const int r = pass.radius;
@@ -190,12 +205,8 @@ struct PassDrawing {
         pixels[pixelAt(point.viewX, point.viewY)] = point.viewColour;
         marks.add(point.viewX, point.viewY);
       }
-      if (r == 0) {
-        pixels[pixelAt(x, of + 200)] = c;
-      } else {
-        for (int y = of + 200 - r; y <= of + 200 + r; ++y)
-          fillSquareRow(&pixels[pixelAt(x - r, y)], pass.cellSize, c);
-      }
+      for (int y = of + 200 - r; y <= of + 200 + r; ++y)
+        fillSquareRow(&pixels[pixelAt(x - r, y)], pass.cellSize, c);
     }
     marks.addRows(x, plotRows);
     // The squares tile the column from the map's top.
@@ -204,26 +215,55 @@ struct PassDrawing {
     screen.noteDrawn();
   }
 
-  // The seventh pass: the sixth's pixels, those that change kept for the passes after.
-  void repaintAndKeep(int balance, int column) {
+  // The same with squares of one pixel, every pixel kept in order when the seventh pass will want
+  // them (keep).
+  void drawSinglePixels(int balance, int column, bool keep) {
     std::uint8_t* pixels = screen.pixelsToDraw();
     const int x = balance + 280;
-    const int first = drawings.repaintsUpTo[static_cast<std::size_t>(column)];
-    int kept = first;
-    auto repaint = [&](std::size_t at, std::uint8_t colour) {
-      if (pixels[at] == colour) return;
+    const std::size_t first = static_cast<std::size_t>(drawings.sixthUpTo[static_cast<std::size_t>(column)]);
+    std::size_t kept = first;
+    auto draw = [&](std::size_t at, std::uint8_t colour) {
       pixels[at] = colour;
-      drawings.repaints[static_cast<std::size_t>(kept++)] =
-          static_cast<std::uint32_t>(at) | std::uint32_t{colour} << 24;
+      drawings.repaints[kept] = static_cast<std::uint32_t>(at) | std::uint32_t{colour} << 24;
+      kept += keep ? 1 : 0;
     };
+    std::uint64_t plotRows = 0;
     for (int of = 0; of <= kMaxOperationsFactor; ++of) {
       const PointDrawing& point = drawings.at(balance, of);
       const std::uint8_t c = mapColourOf(point);
-      if (point.plotY >= 0) repaint(pixelAt(x, point.plotY), c);
-      if (point.viewX >= 0 && point.viewY >= 0) repaint(pixelAt(point.viewX, point.viewY), point.viewColour);
-      repaint(pixelAt(x, of + 200), c);
+      if (point.plotY >= 0) {
+        draw(pixelAt(x, point.plotY), c);
+        plotRows |= std::uint64_t{1} << (point.plotY >> 3);
+      }
+      if (point.viewX >= 0 && point.viewY >= 0) {
+        draw(pixelAt(point.viewX, point.viewY), point.viewColour);
+        marks.add(point.viewX, point.viewY);
+      }
+      draw(pixelAt(x, of + 200), c);
     }
-    drawings.repaintsUpTo[static_cast<std::size_t>(column) + 1] = kept;
+    drawings.sixthUpTo[static_cast<std::size_t>(column) + 1] = static_cast<int>(kept);
+    marks.addRows(x, plotRows);
+    marks.addBox(x, 200, x, kMaxOperationsFactor + 200);
+    marks.markOn(screen);
+    screen.noteDrawn();
+  }
+
+  // The seventh pass: the sixth's pixels, those that change kept for the passes after, in place of
+  // the sixth's (never more of them, so never past the ones still to be read).
+  void repaintAndKeep(int column) {
+    std::uint8_t* pixels = screen.pixelsToDraw();
+    const std::size_t column0 = static_cast<std::size_t>(column);
+    const int first = drawings.repaintsUpTo[column0];
+    int kept = first;
+    for (int i = drawings.sixthUpTo[column0]; i < drawings.sixthUpTo[column0 + 1]; ++i) {
+      const std::uint32_t repaint = drawings.repaints[static_cast<std::size_t>(i)];
+      const std::uint8_t colour = static_cast<std::uint8_t>(repaint >> 24);
+      std::uint8_t& pixel = pixels[repaint & 0xffffffu];
+      if (pixel == colour) continue;
+      pixel = colour;
+      drawings.repaints[static_cast<std::size_t>(kept++)] = repaint;
+    }
+    drawings.repaintsUpTo[column0 + 1] = kept;
     if (kept != first) screen.noteDrawn();
   }
 
@@ -242,17 +282,20 @@ struct PassDrawing {
   void drawColumn(int passIndex, int balance) {
     const ChartPass& pass = kChartPasses[static_cast<std::size_t>(passIndex)];
     // Every point is known once the sixth pass is done.
-    if (passIndex <= kFirstSinglePixelPass) judgeNewPoints(columnAt(balance), pass);
+    if (passIndex <= kFirstSinglePixelPass) judgeNewPoints(columnAt(balance), passIndex);
     last = {true, static_cast<double>(balance), static_cast<double>(pass.lastOperations())};
     // The text set-ups have no pixels to draw on.
     if (!screen.isGraphics()) return;
     onlyThePassesDrew = onlyThePassesDrew && screen.generation() == ownGeneration;
     const int column = (balance - pass.firstBalance) / pass.cellSize;
-    if (passIndex <= kFirstSinglePixelPass || !onlyThePassesDrew) {
-      drawEveryPixel(pass, balance);
+    if (pass.radius > 0) {
+      drawSquares(pass, balance);
+    } else if (passIndex == kFirstSinglePixelPass || !onlyThePassesDrew) {
+      if (column == 0) drawings.sixthUpTo[0] = 0;
+      drawSinglePixels(balance, column, passIndex == kFirstSinglePixelPass);
     } else if (passIndex == kFirstSinglePixelPass + 1) {
       if (column == 0) drawings.repaintsUpTo[0] = 0;
-      repaintAndKeep(balance, column);
+      repaintAndKeep(column);
     } else {
       repaintKept(column);
     }
@@ -280,7 +323,6 @@ struct PassDrawing {
 bool drawChartPasses(ScreenMemory& screen, ChartDrawings& drawings, Comparison& comparison,
                      const AccountBook& book, const UsageProfile& profile, ChartPassGate& gate) {
   comparison.parameters = YieldParameters::forSweep();
-  drawings.forgetPoints();
   PassDrawing drawing{screen, drawings, comparison, book, profile, {}, {}, screen.generation(), true};
   const bool finished = drawing.drawPasses(gate);
   // The drawing skipped the ranking of all but the best record, and met most points again without
