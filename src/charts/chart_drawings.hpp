@@ -29,13 +29,11 @@ struct ChartDrawings {
   std::array<PointDrawing, kColumns * kRows> points{};
 
   // The last three passes draw the grid of the sixth again, over what it left: each changes the
-  // same pixels to the same colours, column by column, as the seventh finds them. The sixth keeps
-  // every pixel it sets here, in order, and the seventh those that change, in their place. Each
-  // entry is a pixel's place in the screen and, from bit 24, its colour.
+  // same pixels to the same colours, column by column, as the seventh finds them. Each entry is a
+  // pixel's place in the screen and, from bit 24, its colour.
   static constexpr int kMostRepaints = 3 * kColumns * kRows;
   std::array<std::uint32_t, kMostRepaints> repaints{};
-  std::array<int, kColumns + 1> sixthUpTo{};     // of each column: the end of the sixth's entries
-  std::array<int, kColumns + 1> repaintsUpTo{};  // and of the seventh's
+  std::array<int, kColumns + 1> repaintsUpTo{};  // of each column: the end of its entries
 
   static constexpr int indexOf(int balanceFactor, int operationsFactor) {
     return (balanceFactor + 200) * kRows + operationsFactor;

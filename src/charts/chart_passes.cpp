@@ -215,55 +215,50 @@ struct PassDrawing {
     screen.noteDrawn();
   }
 
-  // The same with squares of one pixel, every pixel kept in order when the seventh pass will want
-  // them (keep).
-  void drawSinglePixels(int balance, int column, bool keep) {
+  // The same with squares of one pixel.
+  void drawSinglePixels(int balance) {
     std::uint8_t* pixels = screen.pixelsToDraw();
     const int x = balance + 280;
-    const std::size_t first = static_cast<std::size_t>(drawings.sixthUpTo[static_cast<std::size_t>(column)]);
-    std::size_t kept = first;
-    auto draw = [&](std::size_t at, std::uint8_t colour) {
-      pixels[at] = colour;
-      drawings.repaints[kept] = static_cast<std::uint32_t>(at) | std::uint32_t{colour} << 24;
-      kept += keep ? 1 : 0;
-    };
     std::uint64_t plotRows = 0;
     for (int of = 0; of <= kMaxOperationsFactor; ++of) {
       const PointDrawing& point = drawings.at(balance, of);
       const std::uint8_t c = mapColourOf(point);
       if (point.plotY >= 0) {
-        draw(pixelAt(x, point.plotY), c);
+        pixels[pixelAt(x, point.plotY)] = c;
         plotRows |= std::uint64_t{1} << (point.plotY >> 3);
       }
       if (point.viewX >= 0 && point.viewY >= 0) {
-        draw(pixelAt(point.viewX, point.viewY), point.viewColour);
+        pixels[pixelAt(point.viewX, point.viewY)] = point.viewColour;
         marks.add(point.viewX, point.viewY);
       }
-      draw(pixelAt(x, of + 200), c);
+      pixels[pixelAt(x, of + 200)] = c;
     }
-    drawings.sixthUpTo[static_cast<std::size_t>(column) + 1] = static_cast<int>(kept);
     marks.addRows(x, plotRows);
     marks.addBox(x, 200, x, kMaxOperationsFactor + 200);
     marks.markOn(screen);
     screen.noteDrawn();
   }
 
-  // The seventh pass: the sixth's pixels, those that change kept for the passes after, in place of
-  // the sixth's (never more of them, so never past the ones still to be read).
-  void repaintAndKeep(int column) {
+  // The seventh pass: the sixth's pixels, those that change kept for the passes after.
+  void repaintAndKeep(int balance, int column) {
     std::uint8_t* pixels = screen.pixelsToDraw();
-    const std::size_t column0 = static_cast<std::size_t>(column);
-    const int first = drawings.repaintsUpTo[column0];
+    const int x = balance + 280;
+    const int first = drawings.repaintsUpTo[static_cast<std::size_t>(column)];
     int kept = first;
-    for (int i = drawings.sixthUpTo[column0]; i < drawings.sixthUpTo[column0 + 1]; ++i) {
-      const std::uint32_t repaint = drawings.repaints[static_cast<std::size_t>(i)];
-      const std::uint8_t colour = static_cast<std::uint8_t>(repaint >> 24);
-      std::uint8_t& pixel = pixels[repaint & 0xffffffu];
-      if (pixel == colour) continue;
-      pixel = colour;
-      drawings.repaints[static_cast<std::size_t>(kept++)] = repaint;
+    auto repaint = [&](std::size_t at, std::uint8_t colour) {
+      if (pixels[at] == colour) return;
+      pixels[at] = colour;
+      drawings.repaints[static_cast<std::size_t>(kept++)] =
+          static_cast<std::uint32_t>(at) | std::uint32_t{colour} << 24;
+    };
+    for (int of = 0; of <= kMaxOperationsFactor; ++of) {
+      const PointDrawing& point = drawings.at(balance, of);
+      const std::uint8_t c = mapColourOf(point);
+      if (point.plotY >= 0) repaint(pixelAt(x, point.plotY), c);
+      if (point.viewX >= 0 && point.viewY >= 0) repaint(pixelAt(point.viewX, point.viewY), point.viewColour);
+      repaint(pixelAt(x, of + 200), c);
     }
-    drawings.repaintsUpTo[column0 + 1] = kept;
+    drawings.repaintsUpTo[static_cast<std::size_t>(column) + 1] = kept;
     if (kept != first) screen.noteDrawn();
   }
 
@@ -291,11 +286,10 @@ struct PassDrawing {
     if (pass.radius > 0) {
       drawSquares(pass, balance);
     } else if (passIndex == kFirstSinglePixelPass || !onlyThePassesDrew) {
-      if (column == 0) drawings.sixthUpTo[0] = 0;
-      drawSinglePixels(balance, column, passIndex == kFirstSinglePixelPass);
+      drawSinglePixels(balance);
     } else if (passIndex == kFirstSinglePixelPass + 1) {
       if (column == 0) drawings.repaintsUpTo[0] = 0;
-      repaintAndKeep(column);
+      repaintAndKeep(balance, column);
     } else {
       repaintKept(column);
     }
