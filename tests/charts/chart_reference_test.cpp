@@ -236,7 +236,16 @@ TEST_P(ChartEveryPoll, TheScreenAtEveryPollIsThePlainEvaluations) {
   ASSERT_EQ(digests.size(), 2u * 1879);
 
   auto screen = std::make_unique<ScreenMemory>(at.screen());
+  // The points' table as an earlier chart of another book left it.
   auto drawings = std::make_unique<ChartDrawings>();
+  {
+    auto other = std::make_unique<ChartRun>();
+    hugeValues(*other);
+    auto scratch = std::make_unique<ScreenMemory>(at.screen());
+    UnstoppedPasses unstopped;
+    drawChartPasses(*scratch, *drawings, other->program.comparison, other->program.book,
+                    other->program.profile, unstopped);
+  }
   Comparison comparison = at.program.comparison;
   CheckingGate gate(*screen, digests, c.escAtPoll);
   EXPECT_TRUE(drawChartPasses(*screen, *drawings, comparison, at.program.book, at.program.profile, gate));
