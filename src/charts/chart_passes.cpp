@@ -274,7 +274,10 @@ struct PassDrawing {
     if (end != first) screen.noteDrawn();
   }
 
-  void drawColumn(int passIndex, int balance) {
+  // Out of line: the gate's poll around it may hand the thread back to a page, and a page's build
+  // instruments every function that can get there for that (Asyncify), which costs the code inside
+  // dearly; a column's work never gets there.
+  [[gnu::noinline]] void drawColumn(int passIndex, int balance) {
     const ChartPass& pass = kChartPasses[static_cast<std::size_t>(passIndex)];
     // Every point is known once the sixth pass is done.
     if (passIndex <= kFirstSinglePixelPass) judgeNewPoints(columnAt(balance), passIndex);
