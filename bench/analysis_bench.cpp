@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/automatic_selection.hpp"
+#include "analysis/column_judgement.hpp"
 #include "analysis/yield_model.hpp"
 #include "machine/scripted_device.hpp"
 #include "screens/program.hpp"
@@ -69,6 +70,34 @@ void BM_BestOfScenario(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_BestOfScenario)->Arg(12)->Arg(51);
+
+// Every point of the chart's finest grid, a column at a time, on each path of the judgement.
+void BM_JudgeFinestGrid(benchmark::State& state) {
+  const auto path = static_cast<JudgementPath>(state.range(0));
+  if (!judgementPathAvailable(path)) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  const int records = static_cast<int>(state.range(1));
+  const AccountBook book = benchBook(records);
+  Comparison comparison;
+  comparison.lastComparedIndex = records - 1;
+  comparison.parameters = YieldParameters::forSweep();
+  std::array<double, kGridOperationsPoints> operations{};
+  for (int of = 0; of <= 250; ++of) operations[static_cast<std::size_t>(of)] = of;
+  std::array<BestOfScenario, kGridOperationsPoints> best{};
+  for (auto _ : state) {
+    for (int bf = -200; bf <= 200; ++bf) {
+      judgeColumnOn(path, comparison, book, kProfile, bf, operations, best);
+      benchmark::DoNotOptimize(best.data());
+    }
+  }
+  state.SetLabel(nameOf(path));
+  state.counters["per_point"] =
+      benchmark::Counter(kGridBalancePoints * kGridOperationsPoints,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_JudgeFinestGrid)->ArgsProduct({{0, 1, 2, 3}, {12, 51}})->Unit(benchmark::kMillisecond);
 
 // From the accuracy question to the chart screen's hand-over: screens, sweep with its progress
 // figure, and the reordering. The book is restored before each run so that every run is the same.

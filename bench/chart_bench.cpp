@@ -1,4 +1,6 @@
-// The chart's nine passes for twelve compared accounts, computed and drawn into the screen memory.
+// The chart's nine passes for twelve compared accounts, computed and drawn into the screen memory:
+// as the program draws them, and as the straightforward kernel does (every point ranked in full by
+// the model, every pixel through the primitives), the reference the program's figure is read against.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "book/account_file.hpp"
 #include "charts/chart_passes.hpp"
+#include "charts/plain_passes.hpp"
 #include "twelve_accounts.hpp"
 
 namespace tesorivo {
@@ -46,6 +49,18 @@ void BM_ChartPasses(benchmark::State& state) {
       totalPoints(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChartPasses)->Unit(benchmark::kMillisecond);
+
+void BM_ChartPassesStraightforward(benchmark::State& state) {
+  auto bench = std::make_unique<ChartBench>();
+  for (auto _ : state) {
+    chart_test::plainPasses(bench->screen, bench->comparison, bench->book, bench->profile, 3,
+                            [] { return true; });
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_point"] = benchmark::Counter(
+      totalPoints(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChartPassesStraightforward)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tesorivo

@@ -7,41 +7,15 @@
 
 namespace tesorivo {
 
-namespace {
-
-using RankingTable = std::array<ScenarioResult, kBookCapacity>;
-
-// The last row compared for N = lastComparedIndex: rows 0 to N, a fractional N taking its whole
-// part. An N past the table is held to its last row; a negative one (or NaN) compares nothing.
 int lastComparedRow(double n) {
   if (!(n >= 0)) return -1;
   if (n >= kLastSlot) return kLastSlot;
   return static_cast<int>(std::floor(n));
 }
 
-// What is the same for every record of one scenario.
-struct ScenarioTerms {
-  double balance;     // B
-  double operations;  // O
-  double scaleFactor;
-  double keptShare;  // 1 - withholdingRate
-  double extraCharge1;
-  double extraCharge2;
-};
+namespace {
 
-// The one net-yield formula both paths use, in the order of operations of the model: the sign of
-// zero and every rounding must come out as the plain evaluation gives them.
-inline double netYield(const AccountRecord& record, const ScenarioTerms& s) {
-  double interest = 0;
-  if (s.balance > 0) {
-    interest = ((s.balance * (record[creditRate] / 100)) * s.scaleFactor) * s.keptShare;
-  } else if (s.balance < 0) {
-    interest = (s.balance * (record[debitRate] / 100)) * s.scaleFactor;
-  }
-  const double free = record[freeOperations];
-  const double charge = s.operations > free ? (s.operations - free) * record[costPerOperation] : 0;
-  return ((((-charge) - record[fixedCharges]) - s.extraCharge1) - s.extraCharge2) + interest;
-}
+using RankingTable = std::array<ScenarioResult, kBookCapacity>;
 
 // Writes the net yield and record index of rows 0 to the returned last row (-1 for none) and the
 // mean yield, each yield divided by N + 1 before it is added, in index order.
@@ -49,8 +23,7 @@ int fillNetYields(Comparison& comparison, const AccountBook& book, const UsagePr
                   double balanceFactor, double operationsFactor) {
   const YieldParameters& p = comparison.parameters;
   const Scenario scenario = scenarioOf(p, profile, balanceFactor, operationsFactor);
-  const ScenarioTerms terms{scenario.balance,      scenario.operations, p.scaleFactor,
-                            1 - p.withholdingRate, p.extraCharge1,      p.extraCharge2};
+  const ScenarioTerms terms = scenarioTermsOf(p, scenario);
   const double n = comparison.lastComparedIndex;
   const double divisor = n + 1;
   const int last = lastComparedRow(n);

@@ -30,6 +30,43 @@ inline Scenario scenarioOf(const YieldParameters& parameters, const UsageProfile
           (parameters.scaleFactor * operationsFactor) * profile.operationsHundreds};
 }
 
+// What is the same for every record of one scenario.
+struct ScenarioTerms {
+  double balance;     // B
+  double operations;  // O
+  double scaleFactor;
+  double keptShare;  // 1 - withholdingRate
+  double extraCharge1;
+  double extraCharge2;
+};
+inline ScenarioTerms scenarioTermsOf(const YieldParameters& parameters, const Scenario& scenario) {
+  return {scenario.balance,        scenario.operations,
+          parameters.scaleFactor,  1 - parameters.withholdingRate,
+          parameters.extraCharge1, parameters.extraCharge2};
+}
+
+// The net yield of a record is its charges term, which the scenario's operations alone decide,
+// plus its interest term, which the scenario's balance alone decides: a sweep works each out once
+// per row or column of its grid. In the order of operations of the model, so that the sign of zero
+// and every rounding come out as the plain evaluation gives them.
+inline double interestTerm(const AccountRecord& record, const ScenarioTerms& s) {
+  if (s.balance > 0) return ((s.balance * (record[creditRate] / 100)) * s.scaleFactor) * s.keptShare;
+  if (s.balance < 0) return (s.balance * (record[debitRate] / 100)) * s.scaleFactor;
+  return 0;
+}
+inline double chargesTerm(const AccountRecord& record, const ScenarioTerms& s) {
+  const double free = record[freeOperations];
+  const double charge = s.operations > free ? (s.operations - free) * record[costPerOperation] : 0;
+  return (((-charge) - record[fixedCharges]) - s.extraCharge1) - s.extraCharge2;
+}
+inline double netYield(const AccountRecord& record, const ScenarioTerms& s) {
+  return chargesTerm(record, s) + interestTerm(record, s);
+}
+
+// The last row compared for N = lastComparedIndex: rows 0 to N, a fractional N taking its whole
+// part. An N past the table is held to its last row; a negative one (or NaN) compares nothing.
+int lastComparedRow(double n);
+
 struct ScenarioResult {
   double relativeYield = 0;
   double recordIndex = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace tesorivo {
@@ -59,6 +60,18 @@ class ScreenMemory {
 
   // Bumped by every change, so a backend can tell whether a frame is new.
   std::uint64_t generation() const { return generation_; }
+
+  // For a drawer of many pixels at once (the chart passes): it writes the pixels straight in, then,
+  // before anyone looks at the screen again, marks the cells it drew on and notes the change once.
+  std::uint8_t* pixelsToDraw() { return pixels_.data(); }
+  // The cells of one column of the text grid (0 to 79) whose rows (bit n for row n + 1) are set.
+  void markDrawnOver(int cellColumn, std::uint64_t cellRows) {
+    for (; cellRows != 0; cellRows &= cellRows - 1) {
+      drawnOver_[static_cast<std::size_t>(std::countr_zero(cellRows)) * kColumns +
+                 static_cast<std::size_t>(cellColumn)] = 1;
+    }
+  }
+  void noteDrawn() { ++generation_; }
 
  private:
   static std::size_t index(int row, int column) {

@@ -6,57 +6,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "charts/chart_fixture.hpp"
-#include "charts/primitives.hpp"
+#include "charts/chart_passes.hpp"
+#include "charts/plain_passes.hpp"
 
 namespace tesorivo::chart_test {
 namespace {
-
-// Draws the passes as described, onto the screen and with the comparison given, stopping where ESC
-// would be found by poll number escAtPoll.
-void plainPasses(ScreenMemory& screen, Comparison& comparison, const AccountBook& book,
-                 const UsageProfile& profile, int colourBase, int escAtPoll) {
-  comparison.parameters = {1, 0.27000001072883606, 0, 0};
-  int polls = 0;
-  for (int p = 9; p >= -7; p -= 2) {
-    const double r = p >= 0 ? p : 0;
-    const double s = 2 * r + 1;
-    for (double bf = -200 + r; bf <= 200; bf += s) {
-      if (++polls == escAtPoll) return;
-      const double a = bf * 0.00039999998989515007 + 0.6000000238418579;
-      for (double of = r; of <= 250; of += s) {
-        rankScenario(comparison, book, profile, bf, of);
-        const int c = colourBase + static_cast<int>(comparison.bestIndex) + 1;
-        const double v = comparison.ranking[0].relativeYield;
-        const double L = std::log(std::fabs(v));
-        // Relative yields that are not all finite give the point no height.
-        bool finite = true;
-        for (double r = 0; r <= comparison.lastComparedIndex; r += 1)
-          finite = finite && std::isfinite(comparison.ranking[static_cast<std::size_t>(r)].relativeYield);
-        if (finite && v != 0 && std::isfinite(L)) {
-          setPixel(screen, static_cast<float>(bf + 280), static_cast<float>(280 - L * 9), c);
-          const double X =
-              std::cos(a) * 0.4000000059604645 * bf + of * 0.6000000238418579 * std::sin(a) + 520;
-          const double Y =
-              -bf * std::sin(a) * 0.4000000059604645 + std::cos(a) * of * 0.6000000238418579 + 200 + L * 9;
-          const int m = static_cast<int>(std::nearbyint(bf + of)) % 2;
-          setPixel(screen, static_cast<float>(X), static_cast<float>(Y), c + 8 * m);
-        }
-        fillBox(screen, static_cast<float>(280 - r + bf), static_cast<float>(200 - r + of),
-                static_cast<float>(bf + 280 + r), static_cast<float>(of + 200 + r), c);
-      }
-      if (++polls == escAtPoll) return;
-    }
-    for (int radius = 0; radius <= 30; radius += 3)
-      drawCircle(screen, 380, 325, static_cast<float>(radius), 0);
-  }
-}
 
 bool sameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -80,8 +43,9 @@ TEST_P(ChartReference, ScreenAndRankingMatchThePlainEvaluation) {
   textOnly->run();
   auto expected = std::make_unique<ScreenMemory>(textOnly->screen());
   Comparison expectedComparison = textOnly->program.comparison;
+  int polls = 0;
   plainPasses(*expected, expectedComparison, textOnly->program.book, textOnly->program.profile, 3,
-              c.escAtPoll == 0 ? -1 : c.escAtPoll);
+              [&] { return ++polls != c.escAtPoll; });
 
   auto run = std::make_unique<ChartRun>();
   c.book(*run);
@@ -183,6 +147,124 @@ void nothingDeclared(ChartRun& run) {
   run.addAccount("Banca Spese", "Fisso", 0, 0, 1000, 0, 0);
   run.program.comparison.lastComparedIndex = 2;
 }
+
+// What a poll sees: the pixels, and which cells are drawn over, as one number.
+std::uint64_t digestOf(const ScreenMemory& screen) {
+  constexpr std::uint64_t kPrime = 1099511628211u;
+  std::uint64_t digest = 14695981039346656037u;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    const std::uint8_t* row = screen.pixelRow(y);
+    for (int x = 0; x < kPixelWidth; x += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, row + x, sizeof word);
+      digest = (digest ^ word) * kPrime;
+    }
+  }
+  for (int row = 1; row <= kMaxRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column)
+      digest = (digest ^ static_cast<std::uint64_t>(screen.cellDrawnOver(row, column))) * kPrime;
+  }
+  return digest;
+}
+
+// Something other than the passes writing on the screen at one poll: a letter on the map, where
+// the passes have drawn and will draw again.
+bool scribble(ScreenMemory& screen, int poll, int atPoll) {
+  if (poll != atPoll) return false;
+  screen.putCharacter(40, 30, 'X', 14);
+  return true;
+}
+
+// At every poll of the passes: the screen's digest, checked against the plain evaluation's at the
+// same poll, and the screen memory's change counter, which must move whenever the screen did.
+class CheckingGate final : public ChartPassGate {
+ public:
+  CheckingGate(ScreenMemory& screen, const std::vector<std::uint64_t>& expected, int scribbleAtPoll)
+      : screen_(screen),
+        expected_(expected),
+        scribbleAtPoll_(scribbleAtPoll),
+        lastDigest_(digestOf(screen)),
+        lastGeneration_(screen.generation()) {}
+  bool goOn() override {
+    // The letter counts as a change the host sees through the screen's own counter.
+    const bool scribbled = scribble(screen_, static_cast<int>(polls_) + 1, scribbleAtPoll_);
+    if (scribbled) lastGeneration_ = ~screen_.generation();
+    const std::uint64_t digest = digestOf(screen_);
+    if (polls_ < expected_.size() && digest != expected_[polls_] && ++mismatches <= 5)
+      ADD_FAILURE() << "the screen differs at poll " << polls_ + 1;
+    if (digest != lastDigest_ && screen_.generation() == lastGeneration_ && ++unnoted <= 5)
+      ADD_FAILURE() << "the screen changed unnoted before poll " << polls_ + 1;
+    lastDigest_ = digest;
+    lastGeneration_ = screen_.generation();
+    ++polls_;
+    return true;
+  }
+  std::size_t polls() const { return polls_; }
+  int mismatches = 0;
+  int unnoted = 0;
+
+ private:
+  ScreenMemory& screen_;
+  const std::vector<std::uint64_t>& expected_;
+  int scribbleAtPoll_;
+  std::size_t polls_ = 0;
+  std::uint64_t lastDigest_;
+  std::uint64_t lastGeneration_;
+};
+
+class ChartEveryPoll : public ::testing::TestWithParam<ReferenceCase> {};
+
+// What a host or a key script can see of the drawing is the screen at each poll: pixels and
+// drawn-over marks there are the plain evaluation's, the passes that draw the sixth's grid again
+// included, and with a letter written at one poll (escAtPoll here) as well.
+TEST_P(ChartEveryPoll, TheScreenAtEveryPollIsThePlainEvaluations) {
+  const ReferenceCase& c = GetParam();
+  auto textOnly = std::make_unique<ChartRun>();
+  c.book(*textOnly);
+  textOnly->machine.keys().push(kEscKey);
+  textOnly->run();
+  const ChartRun& at = *textOnly;
+
+  auto plain = std::make_unique<ScreenMemory>(at.screen());
+  Comparison plainComparison = at.program.comparison;
+  std::vector<std::uint64_t> digests;
+  plainPasses(*plain, plainComparison, at.program.book, at.program.profile, 3, [&] {
+    scribble(*plain, static_cast<int>(digests.size()) + 1, c.escAtPoll);
+    digests.push_back(digestOf(*plain));
+    return true;
+  });
+  ASSERT_EQ(digests.size(), 2u * 1879);
+
+  auto screen = std::make_unique<ScreenMemory>(at.screen());
+  // The points' table as an earlier chart of another book left it.
+  auto drawings = std::make_unique<ChartDrawings>();
+  {
+    auto other = std::make_unique<ChartRun>();
+    hugeValues(*other);
+    auto scratch = std::make_unique<ScreenMemory>(at.screen());
+    UnstoppedPasses unstopped;
+    drawChartPasses(*scratch, *drawings, other->program.comparison, other->program.book,
+                    other->program.profile, unstopped);
+  }
+  Comparison comparison = at.program.comparison;
+  CheckingGate gate(*screen, digests, c.escAtPoll);
+  EXPECT_TRUE(drawChartPasses(*screen, *drawings, comparison, at.program.book, at.program.profile, gate));
+  EXPECT_EQ(gate.polls(), digests.size());
+  EXPECT_EQ(gate.mismatches, 0);
+  EXPECT_EQ(gate.unnoted, 0);
+  EXPECT_EQ(digestOf(*screen), digestOf(*plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, ChartEveryPoll,
+    ::testing::Values(ReferenceCase{"realistic", realisticBook, 0},
+                      ReferenceCase{"ties and empty slots", tiesAndEmptySlots, 0},
+                      ReferenceCase{"infinite losses", infiniteLosses, 0},
+                      ReferenceCase{"nothing declared", nothingDeclared, 0},
+                      // Before the 120th column (bf -81, near the letter) of the eighth pass, and of the
+                      // seventh, whose changes the eighth and the ninth set again.
+                      ReferenceCase{"realistic, a letter in the eighth pass", realisticBook, 2 * 1196 + 1},
+                      ReferenceCase{"realistic, a letter in the seventh pass", realisticBook, 2 * 795 + 1}));
 
 INSTANTIATE_TEST_SUITE_P(Books, ChartReference,
                          ::testing::Values(ReferenceCase{"realistic", realisticBook, 0},
