@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/display/screen_text.hpp"
 #include "hosts/host_clock.hpp"
 #include "hosts/text_keys.hpp"
 
@@ -33,7 +34,10 @@ EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int 
   Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
 });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
-EM_JS(void, tesorivo_page_waiting, (int kind), { Module.page.waiting(kind); });
+EM_JS(void, tesorivo_page_waiting, (int kind, int anyKey, int editing),
+      { Module.page.waiting(kind, Boolean(anyKey), Boolean(editing)); });
+EM_JS(void, tesorivo_page_text, (const char* utf8, int size),
+      { Module.page.screenText(UTF8ToString(utf8, size)); });
 EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
 
 BrowserDevice::BrowserDevice() : startMillis_(emscripten_get_now()) {
@@ -76,8 +80,14 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
   hints_ = hints;
   const double atMillis = millis();
   if (moment == Moment::Wait) {
-    // The wait that follows hands the page back, so the browser shows this at once.
+    // The wait that follows hands the page back, so the browser shows this at once; the page hears
+    // of the wait once it has the screen's text, which it tells a screen reader about at key waits.
     drawIfChanged(screen, hints, atMillis);
+    sendText(screen);
+    if (waitToTell_) {
+      tesorivo_page_waiting(static_cast<int>(waitKind_), hints.anyKey ? 1 : 0, hints.editing ? 1 : 0);
+      waitToTell_ = false;
+    }
     return;
   }
   // A frame drawn now would only show when the page has the thread again, so draw just before that.
@@ -103,15 +113,30 @@ void BrowserDevice::draw(const ScreenMemory& screen, const ShownFrame& state) {
   shown_ = state;
 }
 
-// The page tells its tests that every key it was given has been taken.
+// The page tells its tests that every key it was given has been taken, and a tap what it stands for.
 void BrowserDevice::waitBegins(WaitKind kind, const ScreenMemory&, KeyboardQueue&) {
-  tesorivo_page_waiting(static_cast<int>(kind));
+  waitKind_ = kind;
+  waitToTell_ = true;
+  keyWaitBegun_ = keyWaitBegun_ || kind != WaitKind::Pause;
+}
+
+// The text changes far less often than the picture: the page hears of it only when it has.
+void BrowserDevice::sendText(const ScreenMemory& screen) {
+  if (screen.generation() == textGeneration_) return;
+  textGeneration_ = screen.generation();
+  std::string text = screenText(screen);
+  if (text == text_) return;
+  text_ = std::move(text);
+  tesorivo_page_text(text_.data(), static_cast<int>(text_.size()));
 }
 
 void BrowserDevice::bell() { tesorivo_page_bell(); }
 
 // The last frame of a run shows the blinking cells and no cursor, as nothing will blink it again.
-void BrowserDevice::finish(const ScreenMemory& screen) { draw(screen, ShownFrame{}); }
+void BrowserDevice::finish(const ScreenMemory& screen) {
+  draw(screen, ShownFrame{});
+  sendText(screen);
+}
 
 const std::uint32_t* BrowserDevice::picture(int& width, int& height) {
   if (screen_ == nullptr) return nullptr;
