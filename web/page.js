@@ -85,7 +85,13 @@
   };
   const importFile = $("import-file");
   const context = canvas.getContext("2d", { alpha: false });
-  const viewContext = view.getContext("2d", { alpha: false });
+  // The view shows a picture handed to it whole (where the browser can), which the browser then
+  // keeps as it is; the pre-scale is drawn beside it, out of the page.
+  const viewBitmaps = typeof createImageBitmap === "function" ? view.getContext("bitmaprenderer") : null;
+  const scaled = viewBitmaps ? document.createElement("canvas") : view;
+  const scaledContext = scaled.getContext("2d", { alpha: false });
+  const patch = $("patch");
+  const patchContext = patch.getContext("2d", { alpha: false });
   // The self-contained file carries the wasm inside; the folder's page loads it beside itself.
   const single = document.documentElement.hasAttribute("data-single");
 
@@ -103,6 +109,7 @@
     store: null, // "kept" or "memory" once the drive is open
     persistAsks: 0,
     box: null, // where the screen is shown, in CSS pixels of the stage
+    picturesOnTheWay: 0, // pictures of the view asked for and not yet shown
   };
   window.tesorivo = state;
 
@@ -188,7 +195,8 @@
   let stageSize = null; // the stage in device pixels
 
   const page = {
-    present(bytes, width, height) {
+    // A frame at 1x; only rows top to bottom (exclusive) can differ from the last one.
+    present(bytes, width, height, top, bottom) {
       const pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, width * height);
       let changed;
       let resized = false;
@@ -199,7 +207,7 @@
         changed = { x: 0, y: 0, width, height };
         resized = true;
       } else {
-        changed = changedRect(shownPixels, pixels, width, height);
+        changed = changedRect(shownPixels, pixels, width, top, bottom);
       }
       if (changed) {
         shownPixels.set(pixels.subarray(changed.y * width, (changed.y + changed.height) * width), changed.y * width);
@@ -213,7 +221,7 @@
           changed.height
         );
         if (resized) layout();
-        else if (fit && fit.smooth) drawView(changed);
+        else if (fit && fit.smooth) drawScaled(changed);
         else viewStale = true;
       }
       state.presentTimes.push(performance.now());
@@ -230,8 +238,9 @@
     wait(millis) {
       return new Promise((resolve) => {
         wakeWait = resolve;
+        // Timers take whole milliseconds, cut down: a wait for a blink would end just before it.
         if (millis <= 0) soon.port2.postMessage(0);
-        else waitTimer = setTimeout(wake, millis);
+        else waitTimer = setTimeout(wake, Math.ceil(millis));
       });
     },
     saved() {
@@ -244,13 +253,13 @@
     },
   };
 
-  // The smallest rectangle holding every pixel that differs, or null.
-  function changedRect(old, now, width, height) {
+  // The smallest rectangle holding every pixel of rows from to to (exclusive) that differs, or null.
+  function changedRect(old, now, width, from, to) {
     let top = -1;
     let bottom = -1;
     let left = width;
     let right = -1;
-    for (let y = 0; y < height; y++) {
+    for (let y = from; y < to; y++) {
       const base = y * width;
       let x = 0;
       while (x < width && old[base + x] === now[base + x]) x++;
@@ -306,27 +315,34 @@
     });
     fit = { smooth: smooth === 1, scaleX, scaleY };
     const shown = fit.smooth ? view : canvas;
-    shown.style.left = `${x / ratio}px`;
-    shown.style.top = `${y / ratio}px`;
-    shown.style.width = `${width / ratio}px`;
-    shown.style.height = `${height / ratio}px`;
+    if (fit.smooth) {
+      place(view, x / ratio, y / ratio, canvas.width * scaleX, canvas.height * scaleY, width / ratio, height / ratio);
+    } else {
+      canvas.style.transform = "";
+      canvas.style.left = `${x / ratio}px`;
+      canvas.style.top = `${y / ratio}px`;
+      canvas.style.width = `${width / ratio}px`;
+      canvas.style.height = `${height / ratio}px`;
+    }
     state.box = { x: x / ratio, y: y / ratio, width: width / ratio, height: height / ratio };
     canvas.classList.toggle("behind", fit.smooth);
     view.hidden = !fit.smooth;
+    dropPatch();
     if (fit.smooth) {
       const viewWidth = canvas.width * scaleX;
       const viewHeight = canvas.height * scaleY;
-      if (view.width !== viewWidth || view.height !== viewHeight) {
-        view.width = viewWidth;
-        view.height = viewHeight;
+      if (scaled.width !== viewWidth || scaled.height !== viewHeight) {
+        scaled.width = viewWidth;
+        scaled.height = viewHeight;
         viewStale = true;
       }
       if (viewStale) drawView({ x: 0, y: 0, width: canvas.width, height: canvas.height });
     }
   }
-  function drawView(part) {
-    viewContext.imageSmoothingEnabled = false;
-    viewContext.drawImage(
+  // A part of the frame at 1x, pre-scaled into the view's picture.
+  function drawView(part, then = null) {
+    scaledContext.imageSmoothingEnabled = false;
+    scaledContext.drawImage(
       canvas,
       part.x,
       part.y,
@@ -338,6 +354,108 @@
       part.height * fit.scaleY
     );
     viewStale = false;
+    showView(then);
+  }
+  // The view's picture handed over, then `then`. Pictures come back in the order they were asked
+  // for; one overtaken by a later one is dropped, and only the latest one's `then` runs.
+  let picturesAsked = 0;
+  let picturesShown = 0;
+  function showView(then) {
+    if (!viewBitmaps) {
+      if (then) then();
+      return;
+    }
+    const number = ++picturesAsked;
+    state.picturesOnTheWay = picturesAsked - picturesShown;
+    createImageBitmap(scaled).then(
+      (picture) => {
+        if (number < picturesShown) {
+          picture.close();
+          return;
+        }
+        picturesShown = number;
+        state.picturesOnTheWay = picturesAsked - picturesShown;
+        if (view.width !== picture.width || view.height !== picture.height) {
+          view.width = picture.width;
+          view.height = picture.height;
+        }
+        viewBitmaps.transferFromImageBitmap(picture);
+        if (then && number === picturesAsked) then();
+      },
+      () => {}
+    );
+  }
+
+  // The browser hands each canvas on view to its compositor anew for every frame it makes, and
+  // copies it on the way where it draws without a GPU: a blink (a line of "Premi un tasto.", the
+  // cursor) would copy the whole view, millions of pixels, four times a second. Small changes go to
+  // a small canvas over that part of the view instead, scaled by the same factors, with a margin of
+  // unchanged pixels around them so that its edges blend into the view's identical pixels; the view
+  // catches up when the changes move elsewhere.
+  const PATCH_MARGIN = 2;
+  let patchRect = null; // the part of the frame the patch shows, at 1x
+  const inside = (part, rect) =>
+    rect &&
+    part.x >= rect.x &&
+    part.y >= rect.y &&
+    part.x + part.width <= rect.x + rect.width &&
+    part.y + part.height <= rect.y + rect.height;
+  function drawScaled(part) {
+    const small = part.width * part.height * 16 <= canvas.width * canvas.height;
+    // While a picture is on its way, the patch stays as it is until it arrives.
+    if (small && inside(part, patchRect) && picturesShown === picturesAsked) {
+      paintPatch(part);
+      return;
+    }
+    if (patchRect) drawView(patchRect);
+    drawView(part, () => (small ? placePatch(part) : dropPatch()));
+  }
+  function placePatch(part) {
+    const x = Math.max(0, part.x - PATCH_MARGIN);
+    const y = Math.max(0, part.y - PATCH_MARGIN);
+    patchRect = {
+      x,
+      y,
+      width: Math.min(canvas.width, part.x + part.width + PATCH_MARGIN) - x,
+      height: Math.min(canvas.height, part.y + part.height + PATCH_MARGIN) - y,
+    };
+    patch.width = patchRect.width * fit.scaleX;
+    patch.height = patchRect.height * fit.scaleY;
+    const across = state.box.width / canvas.width;
+    const down = state.box.height / canvas.height;
+    place(patch, state.box.x + patchRect.x * across, state.box.y + patchRect.y * down, patch.width, patch.height,
+      patchRect.width * across, patchRect.height * down);
+    paintPatch(patchRect);
+    patch.hidden = false;
+  }
+  // Pre-scaled from the frame's own pixels: drawing from the 1x canvas would have the browser take
+  // a copy of all of it.
+  function paintPatch(part) {
+    const width = part.width * fit.scaleX;
+    const height = part.height * fit.scaleY;
+    const image = new ImageData(width, height);
+    const out = new Uint32Array(image.data.buffer);
+    const frameWidth = canvas.width;
+    for (let y = 0; y < height; y++) {
+      const from = (part.y + Math.floor(y / fit.scaleY)) * frameWidth + part.x;
+      const row = y * width;
+      for (let x = 0; x < width; x++) out[row + x] = shownPixels[from + Math.floor(x / fit.scaleX)];
+    }
+    patchContext.putImageData(image, (part.x - patchRect.x) * fit.scaleX, (part.y - patchRect.y) * fit.scaleY);
+  }
+  // An element of width x height pixels shown at (x, y), cssWidth x cssHeight: by a transform, as
+  // the view and the patch both are, so that the browser maps their pixels alike.
+  function place(element, x, y, width, height, cssWidth, cssHeight) {
+    element.style.left = "0";
+    element.style.top = "0";
+    element.style.width = `${width}px`;
+    element.style.height = `${height}px`;
+    element.style.transformOrigin = "0 0";
+    element.style.transform = `translate(${x}px, ${y}px) scale(${cssWidth / width}, ${cssHeight / height})`;
+  }
+  function dropPatch() {
+    patchRect = null;
+    patch.hidden = true;
   }
   const observer = new ResizeObserver((entries) => {
     const entry = entries[entries.length - 1];

@@ -19,9 +19,11 @@ const SIZES = [
 // The screen as shown (whichever canvas shows it), the strip, and every control on view, in CSS pixels.
 function shownParts(page) {
   return page.evaluate(() => {
+    // To a hundredth of a pixel: a transform's arithmetic is in floats.
     const rect = (element) => {
       const r = element.getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
+      const near = (value) => Math.round(value * 100) / 100;
+      return { x: near(r.x), y: near(r.y), width: near(r.width), height: near(r.height) };
     };
     const view = document.getElementById("view");
     const shown = view.hidden ? document.getElementById("screen") : view;
@@ -95,5 +97,30 @@ describe("the screen's size", () => {
       assert.equal(await page.$eval("#whole-pixels", (button) => button.getAttribute("aria-pressed")), "true");
       const again = await shownParts(page);
       assert.equal(again.screen.width, 2560, "the 80x25 title screen at 8 across, in the same box");
+    }));
+  test("a blink shows the same picture every time it comes back, to the last pixel", () =>
+    fixture.inFreshProfile(async (context) => {
+      const page = await openPage(context, fixture.site.url, { viewport: { width: 1366, height: 657 } });
+      // "Premi un tasto." lit, on the 1x canvas: row 23, columns 32 to 46 of the 80x25 title screen.
+      const lit = () => {
+        const cells = document.getElementById("screen").getContext("2d").getImageData(31 * 8, 22 * 16, 15 * 8, 16).data;
+        return cells.some((value, i) => i % 4 !== 3 && value !== 0);
+      };
+      const dark = `() => !(${lit})()`;
+      const litAgain = `(${lit})`;
+      const clip = await page.evaluate(() => {
+        const box = tesorivo.box;
+        const across = box.width / 640;
+        const down = box.height / 400;
+        return { x: box.x + 30 * 8 * across, y: box.y + 21 * 16 * down, width: 17 * 8 * across, height: 3 * 16 * down };
+      });
+      const shots = [];
+      for (let blink = 0; blink < 3; blink++) {
+        await page.waitForFunction(litAgain, { polling: 5 });
+        await page.waitForFunction(() => tesorivo.picturesOnTheWay === 0, { polling: 5 });
+        shots.push(await page.screenshot({ clip }));
+        await page.waitForFunction(dark, { polling: 5 });
+      }
+      assert.ok(shots[0].equals(shots[1]) && shots[1].equals(shots[2]), "the first, second and third showing differ");
     }));
 });

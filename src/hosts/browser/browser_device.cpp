@@ -30,9 +30,11 @@ const std::array<std::uint32_t, 16>& colours() {
 }  // namespace
 
 // The page's side of the device (web/page.js gives Module.page).
-EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
-});
+EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height, int top, int bottom),
+      {
+        Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height,
+                            top, bottom);
+      });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
 EM_JS(void, tesorivo_page_waiting, (int kind, int anyKey, int editing),
       { Module.page.waiting(kind, Boolean(anyKey), Boolean(editing)); });
@@ -107,10 +109,41 @@ void BrowserDevice::paint(const ScreenMemory& screen, const ShownFrame& state) {
 }
 
 void BrowserDevice::draw(const ScreenMemory& screen, const ShownFrame& state) {
+  const int heightBefore = frame_.height;
   paint(screen, state);
   if (frame_.width <= 0 || frame_.height <= 0) return;
-  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
+  int top = 0;
+  int bottom = frame_.height;
+  if (frame_.height == heightBefore) changedBand(screen, state, top, bottom);
+  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height, top, bottom);
   shown_ = state;
+}
+
+// The rows of pixels that can differ from the frame last handed over, so that the page looks no
+// further: all of them when the screen itself changed, else the rows a blink or the cursor touched.
+void BrowserDevice::changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top,
+                                int& bottom) const {
+  if (state.generation != shown_.generation) return;
+  const int cellHeight = frame_.height / screen.rows();
+  top = frame_.height;
+  bottom = 0;
+  const auto add = [&](int row) {
+    top = std::min(top, (row - 1) * cellHeight);
+    bottom = std::max(bottom, row * cellHeight);
+  };
+  if (state.blinkHidden != shown_.blinkHidden) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        if (screen.cell(row, column).colour >= 16) {
+          add(row);
+          break;
+        }
+      }
+    }
+  }
+  if (shown_.cursorOn) add(shown_.cursorRow);
+  if (state.cursorOn) add(state.cursorRow);
+  if (top >= bottom) top = bottom = 0;
 }
 
 // The page tells its tests that every key it was given has been taken, and a tap what it stands for.

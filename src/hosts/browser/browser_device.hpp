@@ -40,6 +40,7 @@ class BrowserDevice final : public Device {
   void drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double atMillis);
   void paint(const ScreenMemory& screen, const ShownFrame& state);
   void draw(const ScreenMemory& screen, const ShownFrame& state);
+  void changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top, int& bottom) const;
   void handBack(double forMillis);
   void throwIfStopped() const;
   void sendText(const ScreenMemory& screen);
