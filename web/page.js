@@ -85,11 +85,9 @@
   };
   const importFile = $("import-file");
   const context = canvas.getContext("2d", { alpha: false });
-  // The view shows a picture handed to it whole (where the browser can), which the browser then
-  // keeps as it is; the pre-scale is drawn beside it, out of the page.
-  const viewBitmaps = typeof createImageBitmap === "function" ? view.getContext("bitmaprenderer") : null;
-  const scaled = viewBitmaps ? document.createElement("canvas") : view;
-  const scaledContext = scaled.getContext("2d", { alpha: false });
+  const viewContext = view.getContext("2d", { alpha: false });
+  const still = $("still");
+  const stillPictures = typeof createImageBitmap === "function" ? still.getContext("bitmaprenderer") : null;
   const patch = $("patch");
   const patchContext = patch.getContext("2d", { alpha: false });
   // The self-contained file carries the wasm inside; the folder's page loads it beside itself.
@@ -109,7 +107,6 @@
     store: null, // "kept" or "memory" once the drive is open
     persistAsks: 0,
     box: null, // where the screen is shown, in CSS pixels of the stage
-    picturesOnTheWay: 0, // pictures of the view asked for and not yet shown
   };
   window.tesorivo = state;
 
@@ -314,9 +311,10 @@
       return read();
     });
     fit = { smooth: smooth === 1, scaleX, scaleY };
-    const shown = fit.smooth ? view : canvas;
     if (fit.smooth) {
-      place(view, x / ratio, y / ratio, canvas.width * scaleX, canvas.height * scaleY, width / ratio, height / ratio);
+      for (const shown of [view, still]) {
+        place(shown, x / ratio, y / ratio, canvas.width * scaleX, canvas.height * scaleY, width / ratio, height / ratio);
+      }
     } else {
       canvas.style.transform = "";
       canvas.style.left = `${x / ratio}px`;
@@ -327,22 +325,23 @@
     state.box = { x: x / ratio, y: y / ratio, width: width / ratio, height: height / ratio };
     canvas.classList.toggle("behind", fit.smooth);
     view.hidden = !fit.smooth;
+    still.hidden = true;
     dropPatch();
     if (fit.smooth) {
       const viewWidth = canvas.width * scaleX;
       const viewHeight = canvas.height * scaleY;
-      if (scaled.width !== viewWidth || scaled.height !== viewHeight) {
-        scaled.width = viewWidth;
-        scaled.height = viewHeight;
+      if (view.width !== viewWidth || view.height !== viewHeight) {
+        view.width = viewWidth;
+        view.height = viewHeight;
         viewStale = true;
       }
       if (viewStale) drawView({ x: 0, y: 0, width: canvas.width, height: canvas.height });
     }
   }
-  // A part of the frame at 1x, pre-scaled into the view's picture.
-  function drawView(part, then = null) {
-    scaledContext.imageSmoothingEnabled = false;
-    scaledContext.drawImage(
+  // A part of the frame at 1x, pre-scaled into the view.
+  function drawView(part) {
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(
       canvas,
       part.x,
       part.y,
@@ -354,44 +353,47 @@
       part.height * fit.scaleY
     );
     viewStale = false;
-    showView(then);
+    showView();
   }
-  // The view's picture handed over, then `then`. Pictures come back in the order they were asked
-  // for; one overtaken by a later one is dropped, and only the latest one's `then` runs.
-  let picturesAsked = 0;
-  let picturesShown = 0;
-  function showView(then) {
-    if (!viewBitmaps) {
-      if (then) then();
-      return;
+  // The browser hands every canvas on view to its compositor anew for each frame it makes, and
+  // copies it on the way where it draws without a GPU, changed or not. Once the view has stopped
+  // changing (the blinks go to the patch), a still picture of it takes its place, which the browser
+  // keeps as it is; the view comes back at its next change. A picture takes a while to make (tens of
+  // milliseconds for a 4K one), too long for every change.
+  const SETTLED_MILLIS = 500;
+  let settling = 0;
+  let viewChanges = 0;
+  function showView() {
+    viewChanges++;
+    if (view.hidden && fit && fit.smooth) {
+      view.hidden = false;
+      still.hidden = true;
     }
-    const number = ++picturesAsked;
-    state.picturesOnTheWay = picturesAsked - picturesShown;
-    createImageBitmap(scaled).then(
+    clearTimeout(settling);
+    if (stillPictures) settling = setTimeout(settle, SETTLED_MILLIS);
+  }
+  function settle() {
+    const change = viewChanges;
+    createImageBitmap(view).then(
       (picture) => {
-        if (number < picturesShown) {
+        if (change !== viewChanges || !fit || !fit.smooth) {
           picture.close();
           return;
         }
-        picturesShown = number;
-        state.picturesOnTheWay = picturesAsked - picturesShown;
-        if (view.width !== picture.width || view.height !== picture.height) {
-          view.width = picture.width;
-          view.height = picture.height;
-        }
-        viewBitmaps.transferFromImageBitmap(picture);
-        if (then && number === picturesAsked) then();
+        still.width = picture.width;
+        still.height = picture.height;
+        stillPictures.transferFromImageBitmap(picture);
+        still.hidden = false;
+        view.hidden = true;
       },
       () => {}
     );
   }
 
-  // The browser hands each canvas on view to its compositor anew for every frame it makes, and
-  // copies it on the way where it draws without a GPU: a blink (a line of "Premi un tasto.", the
-  // cursor) would copy the whole view, millions of pixels, four times a second. Small changes go to
-  // a small canvas over that part of the view instead, scaled by the same factors, with a margin of
-  // unchanged pixels around them so that its edges blend into the view's identical pixels; the view
-  // catches up when the changes move elsewhere.
+  // Small changes (a blink, the cursor) go to a small canvas over that part of the view, so that
+  // the view itself stays still: placed by the same transform, its pixels come out as the view's
+  // would, and a margin of unchanged pixels around the change blends its edges into the view's
+  // identical pixels. The view catches up when the changes move elsewhere.
   const PATCH_MARGIN = 2;
   let patchRect = null; // the part of the frame the patch shows, at 1x
   const inside = (part, rect) =>
@@ -402,13 +404,14 @@
     part.y + part.height <= rect.y + rect.height;
   function drawScaled(part) {
     const small = part.width * part.height * 16 <= canvas.width * canvas.height;
-    // While a picture is on its way, the patch stays as it is until it arrives.
-    if (small && inside(part, patchRect) && picturesShown === picturesAsked) {
+    if (small && inside(part, patchRect)) {
       paintPatch(part);
       return;
     }
     if (patchRect) drawView(patchRect);
-    drawView(part, () => (small ? placePatch(part) : dropPatch()));
+    drawView(part);
+    if (small) placePatch(part);
+    else dropPatch();
   }
   function placePatch(part) {
     const x = Math.max(0, part.x - PATCH_MARGIN);

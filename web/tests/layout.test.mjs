@@ -25,8 +25,8 @@ function shownParts(page) {
       const near = (value) => Math.round(value * 100) / 100;
       return { x: near(r.x), y: near(r.y), width: near(r.width), height: near(r.height) };
     };
-    const view = document.getElementById("view");
-    const shown = view.hidden ? document.getElementById("screen") : view;
+    // Whichever of the canvases shows it: the 1x one, the pre-scaled view, or its still picture.
+    const shown = ["screen", "view", "still"].map((id) => document.getElementById(id)).find((c) => c.getClientRects().length);
     const strip = document.getElementById("strip");
     const controls = [...document.querySelectorAll("#app button, #app a")]
       .filter((element) => element.getClientRects().length)
@@ -117,7 +117,6 @@ describe("the screen's size", () => {
       const shots = [];
       for (let blink = 0; blink < 3; blink++) {
         await page.waitForFunction(litAgain, { polling: 5 });
-        await page.waitForFunction(() => tesorivo.picturesOnTheWay === 0, { polling: 5 });
         shots.push(await page.screenshot({ clip }));
         await page.waitForFunction(dark, { polling: 5 });
       }
