@@ -49,13 +49,13 @@
     rank: "Pos.",
     bank: "Banca",
     account: "Conto",
-    net_yield: "Resa netta (L.)",
-    difference_from_best: "Differenza dal migliore (L.)",
-    share_won_percent: "Scenari vinti (%)",
-    balance_min: "Vince con giacenza da (L.)",
-    balance_max: "a (L.)",
-    operations_min: "e operazioni da",
-    operations_max: "a",
+    net_yield: "Resa netta L.",
+    difference_from_best: "Differenza L.",
+    share_won_percent: "Vince %",
+    balance_min: "Giacenza da L.",
+    balance_max: "Giacenza a L.",
+    operations_min: "Operaz. da",
+    operations_max: "Operaz. a",
   };
 
   const $ = (id) => document.getElementById(id);
@@ -980,16 +980,22 @@
     if (field || row.length) rows.push([...row, field]);
     return rows;
   }
-  // The text report's sentences (its tables are the table here).
-  function reportSentences(text) {
+  // The text report's paragraphs, a line each (its tables are the table here); a line opening with
+  // "(" goes on with the one before.
+  function reportParagraphs(text) {
     return text
       .split(/\n\s*\n/)
       .map((block) => block.split("\n").filter((line) => line.trim()))
       .map((lines) => {
         const table = lines.findIndex((line) => /^(Pos\.|N\.|\s{2,})/.test(line));
-        return (table < 0 ? lines : lines.slice(0, table)).join(" ");
+        const sentences = [];
+        for (const line of table < 0 ? lines : lines.slice(0, table)) {
+          if (line.startsWith("(") && sentences.length) sentences[sentences.length - 1] += ` ${line}`;
+          else sentences.push(line);
+        }
+        return sentences;
       })
-      .filter(Boolean);
+      .filter((sentences) => sentences.length);
   }
   function showReport(operations, balance) {
     const why = withText(operations, (o) => withText(balance, (b) => module.UTF8ToString(module._tesorivo_report(o, b))));
@@ -1026,9 +1032,12 @@
     table.tHead.replaceChildren(head);
     table.tBodies[0].replaceChildren(...body);
     $("report-summary").replaceChildren(
-      ...reportSentences(text).map((sentence) => {
+      ...reportParagraphs(text).map((sentences) => {
         const paragraph = document.createElement("p");
-        paragraph.textContent = sentence;
+        sentences.forEach((sentence, i) => {
+          if (i) paragraph.appendChild(document.createElement("br"));
+          paragraph.appendChild(document.createTextNode(sentence));
+        });
         return paragraph;
       })
     );
