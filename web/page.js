@@ -92,6 +92,7 @@
   const patchContext = patch.getContext("2d", { alpha: false });
   // The self-contained file carries the wasm inside; the folder's page loads it beside itself.
   const single = document.documentElement.hasAttribute("data-single");
+  const coarsePointer = window.matchMedia("(pointer: coarse)");
 
   // What the page is doing, for people (the message) and for tests and benchmarks (window.tesorivo).
   const state = {
@@ -230,6 +231,10 @@
       state.waiting = ["key", "pause", "report"][kind] || "key";
       state.anyKey = anyKey;
       state.editing = editing;
+      // Where nothing is typed (a key wait, a pause) the field takes keys without a text caret,
+      // whose blink would have the browser make frames the screen does not need. A soft keyboard
+      // needs a field to type into at every wait.
+      keyboard.readOnly = !editing && strip.hidden && !coarsePointer.matches;
       if (state.waiting !== "pause") speakChanges();
     },
     wait(millis) {
@@ -703,14 +708,14 @@
   });
 
   function showStrip() {
-    const coarse = window.matchMedia("(pointer: coarse)").matches;
+    const coarse = coarsePointer.matches;
     const shown = settings.strip === "on" || (settings.strip === "auto" && coarse);
     strip.hidden = !shown;
     app.classList.toggle("with-strip", shown);
     document.documentElement.classList.toggle("touch", shown || coarse);
     buttons.showStrip.setAttribute("aria-pressed", String(shown));
   }
-  window.matchMedia("(pointer: coarse)").addEventListener("change", showStrip);
+  coarsePointer.addEventListener("change", showStrip);
   showStrip();
   buttons.wholePixels.setAttribute("aria-pressed", String(settings.wholePixels));
 
