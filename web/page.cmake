@@ -8,7 +8,10 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
-    "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp")
+    "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
+    "${TESORIVO_ROOT}/src/hosts/book_text.cpp"
+    # The report's option readers: the panel reads its profile by the report command's own rules.
+    "${TESORIVO_ROOT}/src/hosts/options.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 set(_page_link_options
     -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js
@@ -36,7 +39,7 @@ set_target_properties(tesorivo_page_single PROPERTIES OUTPUT_NAME tesorivo-singl
                                                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/single"
                                                       LINK_DEPENDS "${_sample_book}")
 
-set(_page_files index.html page.js page.css)
+set(_page_files index.html page.js page.css manifest.webmanifest)
 set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/icon.svg"
@@ -50,6 +53,44 @@ foreach(_file ${_page_files})
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_file}")
   list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/${_file}")
 endforeach()
+
+# The app's icons, drawn from the desktop icon's SVG as the desktop's own are (cmake/install.cmake);
+# the maskable one on a full black square with the tile inside the middle 62.5 %, where no mask
+# reaches.
+find_program(TESORIVO_RSVG_CONVERT rsvg-convert NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TESORIVO_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert (Debian: librsvg2-bin) draws the page's icons: run scripts/setup first")
+endif()
+set(_app_icon "${TESORIVO_ROOT}/dist/tesorivo.svg")
+foreach(_size 192 512)
+  add_custom_command(
+    OUTPUT "${TESORIVO_WEB_DIR}/icon-${_size}.png"
+    COMMAND "${TESORIVO_RSVG_CONVERT}" --width=${_size} --height=${_size}
+            "--output=${TESORIVO_WEB_DIR}/icon-${_size}.png" "${_app_icon}"
+    DEPENDS "${_app_icon}")
+  list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/icon-${_size}.png")
+endforeach()
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/icon-maskable-512.png"
+  COMMAND "${TESORIVO_RSVG_CONVERT}" --width=320 --height=320 --page-width=512 --page-height=512 --left=96
+          --top=96 --background-color=black "--output=${TESORIVO_WEB_DIR}/icon-maskable-512.png" "${_app_icon}"
+  DEPENDS "${_app_icon}")
+list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/icon-maskable-512.png")
+
+# The offline copy: every file the page needs, under a version that changes with any of them.
+set(_cached_files index.html page.js page.css manifest.webmanifest icon.svg icon-192.png icon-512.png
+                  icon-maskable-512.png tesorivo.js tesorivo.wasm)
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/sw.js" "-DFOLDER=${TESORIVO_WEB_DIR}"
+          "-DFILES=$<JOIN:${_cached_files},|>" "-DOUTPUT=${TESORIVO_WEB_DIR}/sw.js"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/service_worker.cmake"
+  DEPENDS tesorivo_page ${_page_outputs} "${CMAKE_CURRENT_SOURCE_DIR}/sw.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/service_worker.cmake"
+  COMMENT "Writing the service worker"
+  VERBATIM)
+list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/sw.js")
+
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/tesorivo.html"
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DMODULE=$<TARGET_FILE:tesorivo_page_single>"

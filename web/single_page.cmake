@@ -17,6 +17,10 @@ foreach(pair "%;%25" "#;%23" "<;%3C" ">;%3E" "\";%22" "\n;%0A")
   string(REPLACE "${from}" "${to}" icon "${icon}")
 endforeach()
 string(REPLACE "href=\"icon.svg\"" "href=\"data:image/svg+xml,${icon}\"" html "${html}")
+# The file on its own: no app manifest or icons beside it to install it with, and the page knows it
+# carries the wasm inside.
+string(REGEX REPLACE "<link rel=\"(manifest|apple-touch-icon)\"[^>]*>\n?" "" html "${html}")
+string(REPLACE "<html lang=\"it\">" "<html lang=\"it\" data-single>" html "${html}")
 set(style_link "<link rel=\"stylesheet\" href=\"page.css\">")
 set(module_link "<script src=\"tesorivo.js\"></script>")
 set(script_link "<script src=\"page.js\"></script>")

@@ -45,6 +45,15 @@ KeyText Console::pollKey() { return machine_.pollKey(); }
 
 KeyText Console::waitKey() { return toUpper(machine_.waitForKey(WaitKind::Key)); }
 
+KeyText Console::waitAnyKey() {
+  struct Hint {
+    bool& anyKey;
+    explicit Hint(bool& flag) : anyKey(flag) { anyKey = true; }
+    ~Hint() { anyKey = false; }
+  } hint(machine_.hints().anyKey);
+  return waitKey();
+}
+
 void Console::pause(int seconds) { machine_.pauseTicks(ticksForSeconds(seconds)); }
 
 void Console::endProgram() { throw ProgramEnd{0}; }
@@ -91,6 +100,7 @@ void Console::showBreak() {
 
 void Console::showFatalReport(const FatalError& error) {
   machine_.hints().editing = false;
+  machine_.hints().anyKey = true;
   if (cursorColumn() != 1) lineFeed();
   writeText(fatalErrorLine(error), true);
   writeText("Hit any key to return to system", true);

@@ -27,6 +27,8 @@ class Console : public TextWriter {
   double promptNumber(std::string_view prompt);
   KeyText pollKey();
   KeyText waitKey();
+  // A key wait that any key ends ("Premi un tasto.", a finished chart), hinted to the display.
+  KeyText waitAnyKey();
   static std::string toUpper(std::string_view text);
   void pause(int seconds);
   [[noreturn]] void endProgram();

@@ -24,6 +24,7 @@ enum class Moment {
 // What the screen memory does not hold but a display may show.
 struct DisplayHints {
   bool editing = false;  // a prompted input is running: show the cursor at (cursorRow, cursorColumn)
+  bool anyKey = false;   // the wait goes on at whatever key comes: a display may offer a tap for one
   int cursorRow = 1;
   int cursorColumn = 1;
 };

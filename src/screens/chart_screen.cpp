@@ -25,7 +25,7 @@ NextScreen showChartScreen(Program& program) {
   EscapeGate gate(program.console);
   if (drawChart(program.console, *program.chartDrawings, program.comparison, program.book, program.profile,
                 gate)) {
-    program.console.waitKey();
+    program.console.waitAnyKey();
   }
   return NextScreen{ScreenId::MainScreen};
 }

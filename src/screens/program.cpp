@@ -15,7 +15,7 @@ void startUp(Program& program) {
   console.setColour(23);
   console.placeCursor(23, 32);
   console.writeLine("Premi un tasto.");
-  console.waitKey();
+  console.waitAnyKey();
   askUsageProfile(console, program.profile);
   console.setScreen(ScreenSetup::Graphics640x480);
 }

@@ -497,5 +497,30 @@ TEST_F(ConsoleTest, FatalReportWaitsForAKeyAndEndsWithStatusOne) {
   EXPECT_EQ(row(7), "Hit any key to return to system");
 }
 
+// What the display is told at each key wait: whether any key ends it.
+class AnyKeyWatch : public TypedKeys {
+ public:
+  void waitBegins(WaitKind kind, const ScreenMemory& screen, KeyboardQueue& queue) override {
+    seen.push_back(machine->hints().anyKey);
+    TypedKeys::waitBegins(kind, screen, queue);
+  }
+  Machine* machine = nullptr;
+  std::vector<bool> seen;
+};
+
+TEST(ConsoleHints, OnlyTheWaitsAnyKeyEndsHintItAndTheHintEndsWithThem) {
+  AnyKeyWatch keys;
+  Machine machine(keys);
+  keys.machine = &machine;
+  Console console(machine);
+  keys.type("xy1\r ");
+  console.waitAnyKey();
+  EXPECT_FALSE(machine.hints().anyKey);
+  console.waitKey();
+  console.promptText("N ");
+  EXPECT_THROW(console.showFatalReport(FatalError{"File not found", "C:\\X"}), ProgramEnd);
+  EXPECT_EQ(keys.seen, (std::vector<bool>{true, false, false, false, true}));
+}
+
 }  // namespace
 }  // namespace tesorivo

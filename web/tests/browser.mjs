@@ -54,8 +54,8 @@ export async function launchBrowser() {
   };
 }
 
-// The page's folder served on the loopback address.
-export async function servePage(folder) {
-  const server = await serveFolder(folder);
+// The page's folder served on the loopback address (on any free port, or the one given).
+export async function servePage(folder, port = 0) {
+  const server = await serveFolder(folder, port);
   return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }

@@ -1,13 +1,14 @@
 // The page in Debian's chromium, driven as a person would: the same screens as the native program,
 // keys of an Italian keyboard, the book kept in the browser's storage, export and import.
 import assert from "node:assert/strict";
-import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { launchBrowser, servePage } from "./browser.mjs";
+import { messageText, pageFixture, untilDownloaded, useControl } from "./fixture.mjs";
 import {
+  INSERTION,
   SAMPLE_BOOK,
   START_UP,
   WEB_DIR,
@@ -22,49 +23,13 @@ import {
   workFolder,
 } from "./session.mjs";
 
-let site;
-let chromium;
-before(async () => {
-  site = await servePage(WEB_DIR);
-  chromium = await launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  site?.close();
-});
-
-// Runs `use` in a fresh profile (a browser context: storage, locks and downloads of its own).
-async function inFreshProfile(use) {
-  const downloads = workFolder("downloads");
-  const context = await chromium.browser.createBrowserContext({
-    downloadBehavior: { policy: "allow", downloadPath: downloads },
-  });
-  context.downloads = downloads;
-  try {
-    await use(context);
-  } finally {
-    await context.close();
-  }
-}
-
-// The bytes of the first download whose name matches.
-async function untilDownloaded(folder, pattern) {
-  for (let i = 0; i < 200; i++) {
-    const name = readdirSync(folder).find((file) => pattern.test(file));
-    if (name) return readFileSync(join(folder, name));
-    await new Promise((done) => setTimeout(done, 25));
-  }
-  throw new Error(`nothing like ${pattern} was downloaded`);
-}
-
-async function messageText(page) {
-  return page.$eval("#message", (element) => element.textContent);
-}
+const fixture = pageFixture();
+const inFreshProfile = (use) => fixture.inFreshProfile(use);
 
 describe("the screen", () => {
   test("a fresh profile starts on the sample book; the canvas equals the headless PNG at start-up, after a chart and after the automatic selection", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       const drive = makeDrive();
       const steps = [
         { what: "start-up", groups: START_UP },
@@ -84,15 +49,11 @@ describe("the screen", () => {
 });
 
 describe("the book", () => {
-  const insertion = [
-    ...START_UP,
-    "01I{ENTER}",
-    "nuova àù{ENTER}conto a{ENTER}1.5{ENTER}12{ENTER}500{ENTER}2{ENTER}100{ENTER}",
-  ];
+  const insertion = INSERTION;
 
   test("à and ù typed into a bank name reach the stored file as 133 and 151, the book survives a reload, export gives the stored bytes", () =>
     inFreshProfile(async (context) => {
-      let page = await openPage(context, site.url);
+      let page = await openPage(context, fixture.site.url);
       await typeAtWaits(page, insertion);
       const stored = await storedBook(page);
       assert.ok(stored.includes(Buffer.from([...Buffer.from("NUOVA "), 133, 151])), "NUOVA àù in CP850 (the program takes names in capitals)");
@@ -108,9 +69,9 @@ describe("the book", () => {
       const mainScreen = headlessScreen(drive, START_UP);
       assert.equal(await canvasMatches(page, mainScreen), "");
 
-      await page.click("#export");
+      await useControl(page, "#export");
       assert.deepEqual(await untilDownloaded(context.downloads, /^QUIRVAL\.NLS$/), stored);
-      await page.click("#picture");
+      await useControl(page, "#picture");
       const picture = await untilDownloaded(context.downloads, /^tesorivo-.*\.png$/);
       assert.equal(await canvasDifference(page, mainScreen, picture), "", "the saved picture");
       assert.deepEqual(page.problems, []);
@@ -118,7 +79,7 @@ describe("the book", () => {
 
   test("importing a file the reader refuses changes nothing and shows the reader's error", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       await typeAtWaits(page, START_UP);
       const before = await storedBook(page);
       const picture = await page.$eval("#screen", (canvas) => canvas.toDataURL());
@@ -136,7 +97,7 @@ describe("the book", () => {
 
   test("importing a valid file replaces the book and starts the program again on it", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       await typeAtWaits(page, START_UP);
       // A book the native program wrote: the sample with one account more.
       const drive = makeDrive();
@@ -156,9 +117,9 @@ describe("the book", () => {
 describe("the page", () => {
   test("a second tab of the site waits for the first to close and says why", () =>
     inFreshProfile(async (context) => {
-      const first = await openPage(context, site.url);
+      const first = await openPage(context, fixture.site.url);
       const second = await context.newPage();
-      await second.goto(site.url);
+      await second.goto(fixture.site.url);
       await second.waitForFunction(() => tesorivo.phase === "busy");
       assert.match(await messageText(second), /già aperto in un'altra scheda/);
       await first.close();
@@ -168,7 +129,7 @@ describe("the page", () => {
 
   test("the program's end (the exit question, *Break*) shows its last screen and offers to start again", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       const ends = [
         { how: "the exit question", keys: [...START_UP, "{ESC}"], last: () => page.keyboard.type("S"), status: 0 },
         {
@@ -197,7 +158,7 @@ describe("the page", () => {
 
   test("text composed by a dead key or an input method types once", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       await typeAtWaits(page, ["x"]);
       const cdp = await page.createCDPSession();
       // As a dead key then a digit would: a composition that the commit replaces.
@@ -210,7 +171,7 @@ describe("the page", () => {
 
   test("the keys the program uses are kept from the browser, the others are not; the bell beeps", () =>
     inFreshProfile(async (context) => {
-      const page = await openPage(context, site.url);
+      const page = await openPage(context, fixture.site.url);
       await typeAtWaits(page, ["x"]);
       await page.evaluate(() => {
         window.kept = [];

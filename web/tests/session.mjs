@@ -13,6 +13,12 @@ export const EXE = process.env.TESORIVO_EXE || join(ROOT, "build/plain/tesorivo"
 export const SAMPLE_BOOK = join(ROOT, "data/QUIRVAL.NLS");
 // The start-up keys, one group a wait: any key, the operations, the average balance.
 export const START_UP = ["x", "1000{ENTER}", "5000000{ENTER}"];
+// From the start to the main screen after an insertion (which saves the book): "NUOVA àù".
+export const INSERTION = [
+  ...START_UP,
+  "01I{ENTER}",
+  "nuova àù{ENTER}conto a{ENTER}1.5{ENTER}12{ENTER}500{ENTER}2{ENTER}100{ENTER}",
+];
 const BOOK_IN_STORE = "/tesorivo/C/QUIRVAL/QUIRVAL.NLS";
 
 export function workFolder(name) {
@@ -48,8 +54,12 @@ export function headlessScreen(drive, groups) {
   return readFileSync(png);
 }
 
-export async function openPage(context, url) {
+// A page of the site in `context`, once the program runs; `viewport` as puppeteer's setViewport
+// takes it, `before` run in the page before any of its scripts.
+export async function openPage(context, url, { viewport, before } = {}) {
   const page = await context.newPage();
+  if (viewport) await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (entry) => {

@@ -14,6 +14,7 @@ const TYPES = {
   ".png": "image/png",
   ".svg": "image/svg+xml",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".txt": "text/plain; charset=utf-8",
 };
 
@@ -39,6 +40,7 @@ export function serveFolder(folder, port = 0) {
       const body = await readFile(file);
       response.writeHead(200, {
         "Content-Type": TYPES[extname(file).toLowerCase()] || "application/octet-stream",
+        "Content-Length": body.length,
         "Cache-Control": "no-cache",
       });
       response.end(request.method === "HEAD" ? undefined : body);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/display/screen_text.hpp"
 #include "hosts/host_clock.hpp"
 #include "hosts/text_keys.hpp"
 
@@ -29,11 +30,16 @@ const std::array<std::uint32_t, 16>& colours() {
 }  // namespace
 
 // The page's side of the device (web/page.js gives Module.page).
-EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
-});
+EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height, int top, int bottom),
+      {
+        Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height,
+                            top, bottom);
+      });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
-EM_JS(void, tesorivo_page_waiting, (int kind), { Module.page.waiting(kind); });
+EM_JS(void, tesorivo_page_waiting, (int kind, int anyKey, int editing),
+      { Module.page.waiting(kind, Boolean(anyKey), Boolean(editing)); });
+EM_JS(void, tesorivo_page_text, (const char* utf8, int size),
+      { Module.page.screenText(UTF8ToString(utf8, size)); });
 EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
 
 BrowserDevice::BrowserDevice() : startMillis_(emscripten_get_now()) {
@@ -76,8 +82,14 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
   hints_ = hints;
   const double atMillis = millis();
   if (moment == Moment::Wait) {
-    // The wait that follows hands the page back, so the browser shows this at once.
+    // The wait that follows hands the page back, so the browser shows this at once; the page hears
+    // of the wait once it has the screen's text, which it tells a screen reader about at key waits.
     drawIfChanged(screen, hints, atMillis);
+    sendText(screen);
+    if (waitToTell_) {
+      tesorivo_page_waiting(static_cast<int>(waitKind_), hints.anyKey ? 1 : 0, hints.editing ? 1 : 0);
+      waitToTell_ = false;
+    }
     return;
   }
   // A frame drawn now would only show when the page has the thread again, so draw just before that.
@@ -97,21 +109,67 @@ void BrowserDevice::paint(const ScreenMemory& screen, const ShownFrame& state) {
 }
 
 void BrowserDevice::draw(const ScreenMemory& screen, const ShownFrame& state) {
+  const int heightBefore = frame_.height;
   paint(screen, state);
   if (frame_.width <= 0 || frame_.height <= 0) return;
-  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height);
+  int top = 0;
+  int bottom = frame_.height;
+  if (frame_.height == heightBefore) changedBand(screen, state, top, bottom);
+  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height, top, bottom);
   shown_ = state;
 }
 
-// The page tells its tests that every key it was given has been taken.
+// The rows of pixels that can differ from the frame last handed over, so that the page looks no
+// further: all of them when the screen itself changed, else the rows a blink or the cursor touched.
+void BrowserDevice::changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top,
+                                int& bottom) const {
+  if (state.generation != shown_.generation) return;
+  const int cellHeight = frame_.height / screen.rows();
+  top = frame_.height;
+  bottom = 0;
+  const auto add = [&](int row) {
+    top = std::min(top, (row - 1) * cellHeight);
+    bottom = std::max(bottom, row * cellHeight);
+  };
+  if (state.blinkHidden != shown_.blinkHidden) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        if (screen.cell(row, column).colour >= 16) {
+          add(row);
+          break;
+        }
+      }
+    }
+  }
+  if (shown_.cursorOn) add(shown_.cursorRow);
+  if (state.cursorOn) add(state.cursorRow);
+  if (top >= bottom) top = bottom = 0;
+}
+
+// The page tells its tests that every key it was given has been taken, and a tap what it stands for.
 void BrowserDevice::waitBegins(WaitKind kind, const ScreenMemory&, KeyboardQueue&) {
-  tesorivo_page_waiting(static_cast<int>(kind));
+  waitKind_ = kind;
+  waitToTell_ = true;
+  keyWaitBegun_ = keyWaitBegun_ || kind != WaitKind::Pause;
+}
+
+// The text changes far less often than the picture: the page hears of it only when it has.
+void BrowserDevice::sendText(const ScreenMemory& screen) {
+  if (screen.generation() == textGeneration_) return;
+  textGeneration_ = screen.generation();
+  std::string text = screenText(screen);
+  if (text == text_) return;
+  text_ = std::move(text);
+  tesorivo_page_text(text_.data(), static_cast<int>(text_.size()));
 }
 
 void BrowserDevice::bell() { tesorivo_page_bell(); }
 
 // The last frame of a run shows the blinking cells and no cursor, as nothing will blink it again.
-void BrowserDevice::finish(const ScreenMemory& screen) { draw(screen, ShownFrame{}); }
+void BrowserDevice::finish(const ScreenMemory& screen) {
+  draw(screen, ShownFrame{});
+  sendText(screen);
+}
 
 const std::uint32_t* BrowserDevice::picture(int& width, int& height) {
   if (screen_ == nullptr) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hosts/browser_keys.hpp"
@@ -31,14 +32,18 @@ class BrowserDevice final : public Device {
   // The screen as the window saves it (no cursor, blinking cells shown), RGBA at 1x: its pixels,
   // or nullptr before the first frame.
   const std::uint32_t* picture(int& width, int& height);
+  // Whether the program has waited for a key yet: by then it has read its book.
+  bool keyWaitBegun() const { return keyWaitBegun_; }
 
  private:
   double millis() const;
   void drawIfChanged(const ScreenMemory& screen, const DisplayHints& hints, double atMillis);
   void paint(const ScreenMemory& screen, const ShownFrame& state);
   void draw(const ScreenMemory& screen, const ShownFrame& state);
+  void changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top, int& bottom) const;
   void handBack(double forMillis);
   void throwIfStopped() const;
+  void sendText(const ScreenMemory& screen);
 
   double startMillis_ = 0;
   double lastHandBackMillis_ = 0;
@@ -49,6 +54,12 @@ class BrowserDevice final : public Device {
   DisplayHints hints_;
   ShownFrameClock clock_;
   ShownFrame shown_;
+  // The wait the page is yet to hear of, and the screen whose text it last had.
+  WaitKind waitKind_ = WaitKind::Key;
+  bool waitToTell_ = false;
+  bool keyWaitBegun_ = false;
+  std::uint64_t textGeneration_ = ~std::uint64_t{0};
+  std::string text_;
   IndexedFrame frame_;
   std::vector<std::uint32_t> pixels_;
 };

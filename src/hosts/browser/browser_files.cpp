@@ -1,21 +1,39 @@
 #include "hosts/browser/browser_files.hpp"
 
 #include <emscripten.h>
+#include <fcntl.h>
 
 namespace tesorivo {
 
 namespace {
 
-// 0, else 1 for a full store and 2 for any other failure. (clang-format would take JavaScript's
-// arrows apart.)
+// 0, else 1 for memory. The store's answer is awaited at most 10 s: some browsers that refuse it
+// never answer at all. (clang-format would take JavaScript's arrows apart.)
 // clang-format off
-EM_ASYNC_JS(int, tesorivo_store_load, (const char* mount), {
+EM_ASYNC_JS(int, tesorivo_store_mount, (const char* mount), {
   const at = UTF8ToString(mount);
   FS.mkdir(at);
-  FS.mount(IDBFS, {}, at);
-  return await new Promise(function(resolve) {
-    FS.syncfs(true, function(error) { resolve(error ? 2 : 0); });
-  });
+  let loaded = false;
+  if (typeof indexedDB !== "undefined" && indexedDB) {
+    FS.mount(IDBFS, {}, at);
+    loaded = await new Promise(function(resolve) {
+      const timer = setTimeout(function() { resolve(false); }, 10000);
+      try {
+        FS.syncfs(true, function(error) {
+          clearTimeout(timer);
+          if (error) console.warn("IndexedDB:", error);
+          resolve(!error);
+        });
+      } catch (error) {
+        clearTimeout(timer);
+        console.warn("IndexedDB:", error);
+        resolve(false);
+      }
+    });
+    if (!loaded) FS.unmount(at);
+  }
+  if (!loaded) FS.mount(MEMFS, {}, at);
+  return loaded ? 0 : 1;
 });
 EM_ASYNC_JS(int, tesorivo_store_save, (), {
   return await new Promise(function(resolve) {
@@ -26,23 +44,52 @@ EM_ASYNC_JS(int, tesorivo_store_save, (), {
   });
 });
 // clang-format on
+EM_JS(void, tesorivo_page_saved, (), { Module.page.saved(); });
+EM_JS(int, tesorivo_page_holds_book, (), { return Module.page.holdsBook(); });
 
 }  // namespace
 
-int loadBrowserStore(const char* mount) { return tesorivo_store_load(mount); }
+BrowserStore mountBrowserStore(const char* mount) {
+  return tesorivo_store_mount(mount) == 0 ? BrowserStore::Kept : BrowserStore::Memory;
+}
 
 // A flushed folder is what makes a replaced file last on a disk: here it is what sends the drive to
 // the browser's storage.
 FileError BrowserFiles::flushFolder(const std::string& path) {
   if (const FileError error = PosixFiles::flushFolder(path); error != FileError::None) return error;
+  if (!kept_) return FileError::None;
   switch (tesorivo_store_save()) {
     case 0:
+      tesorivo_page_saved();
       return FileError::None;
     case 1:
       return FileError::NoSpace;
     default:
       return FileError::Other;
   }
+}
+
+Claim BrowserFiles::claim(const std::string&) {
+  Claim claim;
+  switch (tesorivo_page_holds_book()) {
+    case 1: {
+      // The drive closes the claim's handle when it ends; the lock itself goes with the page.
+      const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (handle < 0) break;
+      claim.outcome = Claim::Outcome::Held;
+      claim.handle = handle;
+      claim.error = FileError::None;
+      break;
+    }
+    case 0:
+      claim.outcome = Claim::Outcome::HeldByOther;
+      claim.error = FileError::None;
+      break;
+    default:
+      claim.error = FileError::NotSupported;
+      break;
+  }
+  return claim;
 }
 
 }  // namespace tesorivo

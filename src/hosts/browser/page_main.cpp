@@ -1,5 +1,7 @@
 // The host on a web page: drive C: in the browser's storage, the program run on the page's canvas,
-// and the calls the page makes (keys, the account file's export and import, the screen's size).
+// and the calls the page makes (keys, the account file's export and import, the report, the
+// screen's size). Every call that reaches the book goes through the drive's claim, which is the
+// page's Web Lock: a page that does not hold it can neither run the program nor touch the book.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,11 +14,15 @@
 
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
+#include "hosts/book_text.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
 #include "hosts/display/frame_fit.hpp"
+#include "hosts/options.hpp"
+#include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
+#include "report/report.hpp"
 #include "screens/program.hpp"
 #include "text/errors.hpp"
 
@@ -32,15 +38,30 @@ constexpr const char* kDriveRoot = "/tesorivo/C";
 // The sample book, embedded at build time.
 constexpr const char* kSampleBook = "/sample/QUIRVAL.NLS";
 
+BrowserFiles& files() {
+  static BrowserFiles theFiles;
+  return theFiles;
+}
+
 DriveC& drive() {
-  static BrowserFiles files;
-  static DriveC theDrive(kDriveRoot, files);
+  static DriveC theDrive(kDriveRoot, files());
   return theDrive;
 }
 
+// As natively, a book whose folder is missing has nothing to keep apart: nothing can be saved there.
+bool claimed() {
+  const DriveC::Claiming::Outcome outcome = drive().claim(kDataPath).outcome;
+  return outcome == DriveC::Claiming::Outcome::Claimed || outcome == DriveC::Claiming::Outcome::NoFolder;
+}
+constexpr const char* kNotClaimed = "the book is held by another page of this site";
+
 BrowserDevice* device = nullptr;
-bool stored = false;
+const Program* program = nullptr;
+bool mounted = false;
+bool inMemory = false;
 std::string reply;  // what the last call hands back to the page
+// The last report the page asked for, kept for its forms.
+std::unique_ptr<Report> lastReport;
 
 // The first visit gets the sample book, as an installed program's first run does; a drive the
 // browser already holds, even an empty one, is never touched.
@@ -58,35 +79,61 @@ const char* seedDrive() {
 
 extern "C" {
 
-// Loads drive C: from the browser's storage; the empty text, or why the book will not be kept.
+// Loads drive C: from the browser's storage, or makes it in memory where the browser keeps nothing.
+// The empty text; "memory" for a drive in memory; "busy" when the page does not hold the book; or
+// why the sample book could not be copied.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   reply.clear();
-  if (!stored) {
-    if (loadBrowserStore(kStoreMount) != 0) reply = "store";
-    stored = true;
+  if (!claimed()) return reply.assign("busy").c_str();
+  if (!mounted) {
+    inMemory = mountBrowserStore(kStoreMount) == BrowserStore::Memory;
+    files().keepInStore(!inMemory);
+    mounted = true;
   }
-  // Without the storage the seed fails at its sync too; the page says the storage is the cause.
-  if (const char* error = seedDrive(); error != nullptr && reply.empty()) reply = error;
+  if (const char* error = seedDrive()) return reply.assign(error).c_str();
+  if (inMemory) reply = "memory";
   return reply.c_str();
 }
 
-// Runs the program from its start to its end; the exit status as the native host gives it.
+// Runs the program from its start to its end; the exit status as the native host gives it, and 2
+// without the book's claim.
 EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
+  if (!claimed()) {
+    emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
+    return kHostError;
+  }
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(theDevice);
-  auto program = std::make_unique<Program>(*machine, drive());
+  auto theProgram = std::make_unique<Program>(*machine, drive());
   device = &theDevice;
+  program = theProgram.get();
   int status = 2;
   try {
     std::string internalError;
-    status = runToEnd(*program, internalError);
+    status = runToEnd(*theProgram, internalError);
     if (!internalError.empty()) emscripten_log(EM_LOG_ERROR, "%s", internalError.c_str());
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "internal error: %s", error.what());
   }
   device = nullptr;
+  program = nullptr;
   return status;
+}
+
+// Whether the running program has deleted records the file still holds: a deletion is saved only
+// with the next insertion or change, so leaving the page now would lose it.
+EMSCRIPTEN_KEEPALIVE int tesorivo_deletion_unsaved() {
+  if (program == nullptr || device == nullptr || !device->keyWaitBegun()) return 0;
+  std::string bytes;
+  if (drive().readFile(kDataPath, bytes) != nullptr) return 0;
+  auto stored = std::make_unique<AccountBook>();
+  try {
+    readAccountBytes(bytes, *stored, "");
+  } catch (const FatalError&) {
+    return 0;
+  }
+  return program->book.lastRecord() < stored->lastRecord() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int tesorivo_key_down(const char* key, const char* code, int modifiers) {
@@ -116,6 +163,28 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tesorivo_picture(int* size) {
   return device != nullptr ? device->picture(size[0], size[1]) : nullptr;
 }
 
+// An account file saved as UTF-8 text in the PC's CP850: 0 as it is, 1 converted (the bytes and
+// their size in *size), 2 refused (the character, and its code point and line in "U+20AC 3").
+EMSCRIPTEN_KEEPALIVE int tesorivo_convert_book(const char* bytes, int size, int* outSize, const char** out) {
+  BookText text = cp850FromUtf8Book(std::string_view(bytes, static_cast<std::size_t>(size)));
+  switch (text.kind) {
+    case BookText::Kind::AsIs:
+      return 0;
+    case BookText::Kind::Converted:
+      reply = std::move(text.bytes);
+      *outSize = static_cast<int>(reply.size());
+      *out = reply.data();
+      return 1;
+    case BookText::Kind::Refused:
+      reply.clear();
+      appendUtf8(reply, text.refused);
+      reply += '\t' + codePointName(text.refused) + '\t' + std::to_string(text.line);
+      *out = reply.c_str();
+      return 2;
+  }
+  return 0;
+}
+
 // Reads an account file as the program would: the empty text, or the reader's error and where.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size, const char* name) {
   auto book = std::make_unique<AccountBook>();
@@ -131,7 +200,10 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size
 // The account file's bytes as stored; its size in *size, or -1 and the error text.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
   std::string bytes;
-  if (const char* error = drive().readFile(kDataPath, bytes)) {
+  if (!claimed()) {
+    reply = kNotClaimed;
+    *size = -1;
+  } else if (const char* error = drive().readFile(kDataPath, bytes)) {
     reply = error;
     *size = -1;
   } else {
@@ -146,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
   reply.clear();
   if (device != nullptr) return reply.assign("the program is running").c_str();
+  if (!claimed()) return reply.assign(kNotClaimed).c_str();
   std::error_code ec;
   fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
   if (const char* error =
@@ -154,21 +227,56 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
   return reply.c_str();
 }
 
-// Where the frame goes in the page's screen area, as the window places it: x, y, width, height,
-// whether it is fit mode (the last scale smooth) and the whole pre-scale across and down, in
-// out[0..6]. The pre-scale sizes the page's view canvas, kept within kViewSidePixels a side:
-// browsers refuse a canvas beyond some size.
-EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int pixelScreen, int width,
+// The report of the book in the browser at a usage profile, as `tesorivo report --operations=N
+// --balance=L` makes it with its other options left out: the empty text, or why not (the profile's
+// usage error, naming the option; the book's error; the claim).
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance) {
+  reply.clear();
+  lastReport.reset();
+  ReportRequest request;
+  if (std::string error = readReportRequest(operations, balance, "", request); !error.empty()) {
+    return reply.assign(error).c_str();
+  }
+  if (!claimed()) return reply.assign(kNotClaimed).c_str();
+  auto book = std::make_unique<AccountBook>();
+  try {
+    loadAccountFile(drive(), kDataPath, *book);
+  } catch (const FatalError& fatal) {
+    return reply.assign(fatalErrorLine(fatal)).c_str();
+  }
+  auto report = std::make_unique<Report>();
+  if (std::string error = computeReport(*book, request, *report); !error.empty()) {
+    return reply.assign(error).c_str();
+  }
+  lastReport = std::move(report);
+  return reply.c_str();
+}
+
+// The last report in one of its forms, UTF-8: 0 the text, 1 CSV, 2 JSON; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_report_form(int form) {
+  reply.clear();
+  if (lastReport) {
+    reply = form == 1   ? reportCsv(*lastReport)
+            : form == 2 ? reportJson(*lastReport)
+                        : reportText(*lastReport);
+  }
+  return reply.c_str();
+}
+
+// Where the frame goes in the page's screen area, by the page's rule (fitFrameInBox): x, y, width,
+// height, whether the last scale is smooth, and the whole scale (or pre-scale) across and down, in
+// out[0..6].
+EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int wholePixels, int width,
                                        int height, int* out) {
-  constexpr int kViewSidePixels = 1 << 14;
-  const FrameFit fit = fitFrame({frameWidth, frameHeight}, pixelScreen != 0, {width, height});
+  const FrameFit fit = fitFrameInBox(
+      {frameWidth, frameHeight}, wholePixels != 0 ? BoxScale::WholePixels : BoxScale::Fill, {width, height});
   out[0] = fit.target.x;
   out[1] = fit.target.y;
   out[2] = fit.target.width;
   out[3] = fit.target.height;
   out[4] = fit.fitMode ? 1 : 0;
-  out[5] = frameWidth > 0 ? std::min(fit.preScaleX, std::max(1, kViewSidePixels / frameWidth)) : 1;
-  out[6] = frameHeight > 0 ? std::min(fit.preScaleY, std::max(1, kViewSidePixels / frameHeight)) : 1;
+  out[5] = fit.preScaleX;
+  out[6] = fit.preScaleY;
 }
 
 }  // extern "C"

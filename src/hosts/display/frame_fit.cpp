@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/screen_memory.hpp"
+
 namespace tesorivo {
 
 namespace {
@@ -39,6 +41,22 @@ FrameFit fitFrame(PixelSize frame, bool pixelScreen, PixelSize output) {
   fit.target = centred(area, output);
   fit.preScaleX = std::max(1, (area.width + frame.width - 1) / frame.width);
   fit.preScaleY = std::max(1, (area.height + frame.height - 1) / frame.height);
+  return fit;
+}
+
+FrameFit fitFrameInBox(PixelSize frame, BoxScale scale, PixelSize output) {
+  FrameFit fit;
+  if (frame.width <= 0 || frame.height <= 0 || output.width <= 0 || output.height <= 0) return fit;
+  const int whole = std::min(output.width / kPixelWidth, output.height / kPixelHeight);
+  if (scale == BoxScale::WholePixels && whole >= 1) {
+    fit.preScaleX = std::max(1, kPixelWidth * whole / frame.width);
+    fit.preScaleY = std::max(1, kPixelHeight * whole / frame.height);
+    fit.target = centred({frame.width * fit.preScaleX, frame.height * fit.preScaleY}, output);
+    return fit;
+  }
+  fit = fitFrame(frame, false, output);
+  fit.preScaleX = std::clamp(kMaxPreScaledSide / frame.width, 1, fit.preScaleX);
+  fit.preScaleY = std::clamp(kMaxPreScaledSide / frame.height, 1, fit.preScaleY);
   return fit;
 }
 

@@ -36,6 +36,16 @@ inline constexpr int kIntegerFillTenths = 7;
 
 FrameFit fitFrame(PixelSize frame, bool pixelScreen, PixelSize output);
 
+// The page's rule: every set-up of a session in the same 4:3 box, so nothing moves when the screen
+// changes set-up. Fill: the box is the largest 4:3 area, reached as in fit mode, with the pre-scale
+// kept within kMaxPreScaledSide pixels a side (the textures of many phones go no further; the one
+// smooth step then also scales up a little). Whole pixels: the box is the 640x480 screen at the
+// largest whole scale that fits, and each set-up is centred in it at whole scales across and down
+// (the text set-ups taller than wide, as the PC monitor stretched them); fill where not even 1x fits.
+enum class BoxScale { Fill, WholePixels };
+inline constexpr int kMaxPreScaledSide = 4096;
+FrameFit fitFrameInBox(PixelSize frame, BoxScale scale, PixelSize output);
+
 // The largest 4:3 area inside an output.
 PixelSize largestFourByThree(PixelSize output);
 // Whether a whole scale wholeHeight pixels high fills enough of a 4:3 area areaHeight high to stay

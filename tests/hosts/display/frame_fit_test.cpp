@@ -73,5 +73,107 @@ TEST(FrameFit, AnEightKOutputTakesTheWholeNineTimesScaleAndNothingFitsNowhere) {
   EXPECT_EQ(fitFrame({0, 0}, true, {640, 480}).target, PixelRect{});
 }
 
+struct BoxCase {
+  const char* what;
+  PixelSize frame;
+  BoxScale scale;
+  PixelSize output;
+  PixelRect target;
+  bool fitMode;
+  int preScaleX, preScaleY;
+};
+
+TEST(FrameFitInBox, FillPutsEverySetUpInTheSameFourByThreeBox) {
+  // The page's screen area of a 1366x657 laptop page under a 32-pixel bar, of a phone held upright
+  // (390 CSS pixels at 3 device pixels each) and of a 4K page at 2 device pixels to a CSS pixel.
+  const std::vector<BoxCase> cases = {
+      {"640x480 on 1366x625", {640, 480}, BoxScale::Fill, {1366, 625}, {266, 0, 833, 625}, true, 2, 2},
+      {"80x25 on 1366x625", {640, 400}, BoxScale::Fill, {1366, 625}, {266, 0, 833, 625}, true, 2, 2},
+      {"80x43 on 1366x625", {640, 344}, BoxScale::Fill, {1366, 625}, {266, 0, 833, 625}, true, 2, 2},
+      {"640x480 on a phone", {640, 480}, BoxScale::Fill, {1170, 1000}, {0, 61, 1170, 877}, true, 2, 2},
+      {"80x25 on 3840x2160", {640, 400}, BoxScale::Fill, {3840, 2160}, {480, 0, 2880, 2160}, true, 5, 6},
+      // 9 x 13 would be a canvas of 5760 x 4472, 26 million pixels: the pre-scale stops within 4096.
+      {"80x43 on 7680x4320", {640, 344}, BoxScale::Fill, {7680, 4320}, {960, 0, 5760, 4320}, true, 6, 11},
+      {"640x480 on 7680x4320", {640, 480}, BoxScale::Fill, {7680, 4320}, {960, 0, 5760, 4320}, true, 6, 8},
+  };
+  for (const BoxCase& c : cases) {
+    const FrameFit fit = fitFrameInBox(c.frame, c.scale, c.output);
+    EXPECT_EQ(fit.target, c.target) << c.what;
+    EXPECT_EQ(fit.fitMode, c.fitMode) << c.what;
+    EXPECT_EQ(fit.preScaleX, c.preScaleX) << c.what;
+    EXPECT_EQ(fit.preScaleY, c.preScaleY) << c.what;
+    EXPECT_LE(c.frame.width * fit.preScaleX, kMaxPreScaledSide) << c.what;
+    EXPECT_LE(c.frame.height * fit.preScaleY, kMaxPreScaledSide) << c.what;
+  }
+}
+
+TEST(FrameFitInBox, WholePixelsCentreEachSetUpInTheWholeScaleOfThePixelScreen) {
+  const std::vector<BoxCase> cases = {
+      // 1366x625 holds 640x480 once: each set-up at 1x, centred in the same 640x480 box.
+      {"640x480 on 1366x625",
+       {640, 480},
+       BoxScale::WholePixels,
+       {1366, 625},
+       {363, 72, 640, 480},
+       false,
+       1,
+       1},
+      {"80x25 on 1366x625",
+       {640, 400},
+       BoxScale::WholePixels,
+       {1366, 625},
+       {363, 112, 640, 400},
+       false,
+       1,
+       1},
+      // 1920x1080 holds it twice; 80x43 at 2 down is 688 of the box's 960 rows.
+      {"80x43 on 1920x1080",
+       {640, 344},
+       BoxScale::WholePixels,
+       {1920, 1080},
+       {320, 196, 1280, 688},
+       false,
+       2,
+       2},
+      // 3x: 80x25 goes 3 across and 3 down (1200 of 1440 rows), 80x43 3 across and 4 down (1376).
+      {"80x25 on 2560x1440",
+       {640, 400},
+       BoxScale::WholePixels,
+       {2560, 1440},
+       {320, 120, 1920, 1200},
+       false,
+       3,
+       3},
+      {"80x43 on 2560x1440",
+       {640, 344},
+       BoxScale::WholePixels,
+       {2560, 1440},
+       {320, 32, 1920, 1376},
+       false,
+       3,
+       4},
+      // 5x: 80x25 fills the box exactly, 6 rows to each of its own.
+      {"80x25 on 3200x2400",
+       {640, 400},
+       BoxScale::WholePixels,
+       {3200, 2400},
+       {0, 0, 3200, 2400},
+       false,
+       5,
+       6},
+      // Narrower than 640: fill instead.
+      {"640x480 on 600x800", {640, 480}, BoxScale::WholePixels, {600, 800}, {0, 175, 600, 450}, true, 1, 1},
+  };
+  for (const BoxCase& c : cases) {
+    const FrameFit fit = fitFrameInBox(c.frame, c.scale, c.output);
+    EXPECT_EQ(fit.target, c.target) << c.what;
+    EXPECT_EQ(fit.fitMode, c.fitMode) << c.what;
+    EXPECT_EQ(fit.preScaleX, c.preScaleX) << c.what;
+    EXPECT_EQ(fit.preScaleY, c.preScaleY) << c.what;
+  }
+  EXPECT_EQ(fitFrameInBox({640, 480}, BoxScale::WholePixels, {0, 0}).target, PixelRect{});
+  EXPECT_EQ(fitFrameInBox({0, 0}, BoxScale::Fill, {640, 480}).target, PixelRect{});
+}
+
 }  // namespace
 }  // namespace tesorivo

@@ -1,0 +1,21 @@
+# Writes the service worker from its template: the list of the page's files and a version that is a
+# digest of all of them, so that any change to any file makes a new worker.
+#   cmake -DTEMPLATE=sw.js -DFOLDER=build/web -DFILES="index.html|page.js" -DOUTPUT=build/web/sw.js -P service_worker.cmake
+cmake_minimum_required(VERSION 3.20)
+file(READ "${TEMPLATE}" worker)
+string(REPLACE "|" ";" FILES "${FILES}")
+set(digests "")
+set(names "")
+foreach(name ${FILES})
+  file(SHA256 "${FOLDER}/${name}" digest)
+  string(APPEND digests "${name} ${digest}\n")
+  if(names)
+    string(APPEND names ", ")
+  endif()
+  string(APPEND names "\"${name}\"")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING "${version}" 0 16 version)
+string(REPLACE "@VERSION@" "${version}" worker "${worker}")
+string(REPLACE "@FILES@" "${names}" worker "${worker}")
+file(WRITE "${OUTPUT}" "${worker}")
