@@ -11,15 +11,31 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.
-    "${TESORIVO_ROOT}/src/hosts/options.cpp")
+    "${TESORIVO_ROOT}/src/hosts/options.cpp" "${TESORIVO_ROOT}/src/hosts/texts.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
+
+# The page speaks Italian: the host's messages (the panel's usage errors, say) from the same
+# catalogue the installed program reads, embedded where the page's host binds it.
+find_program(TESORIVO_MSGFMT msgfmt NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TESORIVO_MSGFMT)
+  message(FATAL_ERROR "msgfmt (Debian: gettext) builds the translations: run scripts/setup first")
+endif()
+set(_page_catalogue "${CMAKE_CURRENT_BINARY_DIR}/locale/it/LC_MESSAGES/tesorivo.mo")
+add_custom_command(
+  OUTPUT "${_page_catalogue}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/locale/it/LC_MESSAGES"
+  COMMAND "${TESORIVO_MSGFMT}" --check "--output-file=${_page_catalogue}" "${TESORIVO_ROOT}/po/it.po"
+  DEPENDS "${TESORIVO_ROOT}/po/it.po"
+  VERBATIM)
+add_custom_target(tesorivo_page_catalogue DEPENDS "${_page_catalogue}")
 set(_page_link_options
     -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js
     # The program's waits unwind through the whole screen loop; the default room for that is 4 KB.
     -sASYNCIFY_STACK_SIZE=131072
     "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
     "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
-    "--embed-file=${_sample_book}@/sample/QUIRVAL.NLS")
+    "--embed-file=${_sample_book}@/sample/QUIRVAL.NLS"
+    "--embed-file=${_page_catalogue}@/locale/it/LC_MESSAGES/tesorivo.mo")
 
 # Both variants link the same objects.
 add_library(tesorivo_page_objects OBJECT ${_page_sources})
@@ -30,14 +46,17 @@ add_executable(tesorivo_page $<TARGET_OBJECTS:tesorivo_page_objects>)
 target_link_libraries(tesorivo_page PRIVATE tesorivo_core)
 target_link_options(tesorivo_page PRIVATE ${_page_link_options})
 set_target_properties(tesorivo_page PROPERTIES OUTPUT_NAME tesorivo RUNTIME_OUTPUT_DIRECTORY "${TESORIVO_WEB_DIR}"
-                                               LINK_DEPENDS "${_sample_book}")
+                                               LINK_DEPENDS "${_sample_book};${_page_catalogue}")
+
+add_dependencies(tesorivo_page tesorivo_page_catalogue)
 
 add_executable(tesorivo_page_single $<TARGET_OBJECTS:tesorivo_page_objects>)
+add_dependencies(tesorivo_page_single tesorivo_page_catalogue)
 target_link_libraries(tesorivo_page_single PRIVATE tesorivo_core)
 target_link_options(tesorivo_page_single PRIVATE ${_page_link_options} -sSINGLE_FILE=1)
 set_target_properties(tesorivo_page_single PROPERTIES OUTPUT_NAME tesorivo-single
                                                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/single"
-                                                      LINK_DEPENDS "${_sample_book}")
+                                                      LINK_DEPENDS "${_sample_book};${_page_catalogue}")
 
 set(_page_files index.html page.js page.css manifest.webmanifest)
 set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")

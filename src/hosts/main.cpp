@@ -49,8 +49,10 @@ std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
   KeyScript script;
   if (options.keys) {
     std::string text;
-    if (const std::string why = readBoundedFile(options.keys->string(), kKeyFileLimitBytes, text);
-        !why.empty()) {
+    if (const BoundedRead read = readBoundedFile(options.keys->string(), kKeyFileLimitBytes, text);
+        read.error != FileError::None || read.tooLong) {
+      const std::string why = read.tooLong ? fill(tr("longer than {1} bytes"), {std::to_string(kKeyFileLimitBytes)})
+                                           : fileErrorText(read.error);
       complain(fill(tr("cannot read the key file {1}: {2}"), {options.keys->string(), why}));
       return nullptr;
     }
@@ -149,8 +151,9 @@ int hostMain(int argc, char** argv) {
   }
   // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
   if (claim.outcome == DriveC::Claiming::Outcome::Impossible) {
-    complain("cannot claim the account book in " + driveRoot->string() + " for this run (" + claim.claimPath +
-             ": " + describeFileError(claim.error) + "); the book's folder must be one this user may write");
+    complain(fill(tr("cannot claim the account book in {1} for this run ({2}: {3}); the book's folder must be "
+                     "one this user may write"),
+                  {driveRoot->string(), claim.claimPath, fileErrorText(claim.error)}));
     return kHostError;
   }
 

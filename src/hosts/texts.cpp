@@ -102,4 +102,10 @@ void useTheUsersLanguage(const fs::path& executable) {
   bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
+void useLanguage(const char* locale, const fs::path& folder) {
+  std::setlocale(LC_MESSAGES, locale);
+  bindtextdomain(kDomain, folder.c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
 }  // namespace tesorivo

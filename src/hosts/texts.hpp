@@ -33,4 +33,9 @@ std::string fileErrorText(FileError error);
 // then in the build tree of a build never installed, then in the install prefix built for.
 void useTheUsersLanguage(const std::filesystem::path& executable);
 
+// Takes the given language (a locale's name, "it_IT.UTF-8") for the host's messages, whatever the
+// environment says, from the catalogues in folder: for a host whose every other word is in that
+// language.
+void useLanguage(const char* locale, const std::filesystem::path& folder);
+
 }  // namespace tesorivo

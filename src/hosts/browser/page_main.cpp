@@ -19,6 +19,7 @@
 #include "hosts/browser/browser_files.hpp"
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/options.hpp"
+#include "hosts/texts.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
@@ -48,12 +49,24 @@ DriveC& drive() {
   return theDrive;
 }
 
-// As natively, a book whose folder is missing has nothing to keep apart: nothing can be saved there.
+// The page's lock on the book, through the drive's claim once the book's folder is there; before
+// the drive is made (or should its folder be gone) the lock alone says.
 bool claimed() {
-  const DriveC::Claiming::Outcome outcome = drive().claim(kDataPath).outcome;
-  return outcome == DriveC::Claiming::Outcome::Claimed || outcome == DriveC::Claiming::Outcome::NoFolder;
+  const DriveC::Claiming claim = drive().claim(kDataPath);
+  if (claim.outcome != DriveC::Claiming::Outcome::NoFolder) {
+    return claim.outcome == DriveC::Claiming::Outcome::Claimed;
+  }
+  const Claim lock = files().claim({});
+  if (lock.handle >= 0) files().close(lock.handle);
+  return lock.outcome == Claim::Outcome::Held;
 }
-constexpr const char* kNotClaimed = "the book is held by another page of this site";
+constexpr const char* kNotClaimed = marked("the book is held by another page of this site");
+
+// The page is Italian, whatever language the browser prefers: so are the host's messages.
+void speakItalian() {
+  static const bool spoken = (useLanguage("it_IT.UTF-8", "/locale"), true);
+  (void)spoken;
+}
 
 BrowserDevice* device = nullptr;
 const Program* program = nullptr;
@@ -83,6 +96,7 @@ extern "C" {
 // The empty text; "memory" for a drive in memory; "busy" when the page does not hold the book; or
 // why the sample book could not be copied.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
+  speakItalian();
   reply.clear();
   if (!claimed()) return reply.assign("busy").c_str();
   if (!mounted) {
@@ -201,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
   std::string bytes;
   if (!claimed()) {
-    reply = kNotClaimed;
+    reply = tr(kNotClaimed);
     *size = -1;
   } else if (const char* error = drive().readFile(kDataPath, bytes)) {
     reply = error;
@@ -218,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
   reply.clear();
   if (device != nullptr) return reply.assign("the program is running").c_str();
-  if (!claimed()) return reply.assign(kNotClaimed).c_str();
+  if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   std::error_code ec;
   fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
   if (const char* error =
@@ -231,13 +245,14 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
 // --balance=L` makes it with its other options left out: the empty text, or why not (the profile's
 // usage error, naming the option; the book's error; the claim).
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance) {
+  speakItalian();
   reply.clear();
   lastReport.reset();
   ReportRequest request;
   if (std::string error = readReportRequest(operations, balance, "", request); !error.empty()) {
     return reply.assign(error).c_str();
   }
-  if (!claimed()) return reply.assign(kNotClaimed).c_str();
+  if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   auto book = std::make_unique<AccountBook>();
   try {
     loadAccountFile(drive(), kDataPath, *book);

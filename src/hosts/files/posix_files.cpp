@@ -55,32 +55,6 @@ FileError fileErrorOf(int errorNumber) {
   }
 }
 
-std::string describeFileError(FileError error) {
-  switch (error) {
-    case FileError::None:
-      return {};
-    case FileError::NoEntry:
-      return "no such file or folder";
-    case FileError::NotAFolder:
-      return "a part of the path is not a folder";
-    case FileError::Denied:
-      return "permission denied";
-    case FileError::ReadOnly:
-      return "the file system is read-only";
-    case FileError::NoSpace:
-      return "the disk is full";
-    case FileError::Exists:
-      return "the name is taken";
-    case FileError::NotSupported:
-      return "the file system cannot do it";
-    case FileError::NotAFile:
-      return "it is not a regular file";
-    case FileError::Other:
-      break;
-  }
-  return "it cannot be written";
-}
-
 EntryKind PosixFiles::entryAt(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? kindOfMode(info.st_mode) : EntryKind::Missing;
@@ -216,17 +190,20 @@ Claim PosixFiles::claim(const std::string& path) {
 
 unsigned long PosixFiles::processId() { return static_cast<unsigned long>(::getpid()); }
 
-std::string readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes) {
+BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes) {
   bytes.clear();
+  BoundedRead result;
   // Not blocking at the open, so a pipe nobody writes to cannot hold the program up there.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return describeFileError(lastError());
-  std::string why;
+  if (fd < 0) {
+    result.error = lastError();
+    return result;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    why = describeFileError(lastError());
+    result.error = lastError();
   } else if (S_ISDIR(info.st_mode)) {
-    why = "it is a folder";
+    result.error = FileError::NotAFile;
   } else {
     // A pipe's writer may take its time: from here on, reads wait for it.
     if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -235,18 +212,18 @@ std::string readBoundedFile(const std::string& path, std::size_t limit, std::str
       const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
       const ssize_t got = ::read(fd, buffer, room);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) why = describeFileError(lastError());
+      if (got < 0) result.error = lastError();
       if (got <= 0) break;
       bytes.append(buffer, static_cast<std::size_t>(got));
       if (bytes.size() > limit) {
-        why = "longer than " + std::to_string(limit) + " bytes";
+        result.tooLong = true;
         break;
       }
     }
   }
   ::close(fd);
-  if (!why.empty()) bytes.clear();
-  return why;
+  if (result.error != FileError::None || result.tooLong) bytes.clear();
+  return result;
 }
 
 const char* readHostFile(const std::string& path, std::string& bytes) {

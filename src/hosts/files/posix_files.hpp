@@ -30,12 +30,13 @@ class PosixFiles : public HostFiles {
 FileError fileErrorOf(int errorNumber);
 
 // Reads the whole of what path gives, whatever it is (a file, a pipe, a device), in bounded memory:
-// empty when done, else why not, "longer than N bytes" for one that gives more than `limit`. A pipe
-// without a writer gives nothing rather than waiting for one.
-std::string readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes);
-
-// What an error means, for a message of the host's: empty for none.
-std::string describeFileError(FileError error);
+// error None when done; NotAFile for a folder; tooLong for one that gives more than `limit` bytes.
+// A pipe without a writer gives nothing rather than waiting for one.
+struct BoundedRead {
+  FileError error = FileError::None;
+  bool tooLong = false;
+};
+BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes);
 
 // Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
 // the DOS error text a read from drive C: gives for the same failure (a missing folder is not a
