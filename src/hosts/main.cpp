@@ -51,8 +51,9 @@ std::unique_ptr<HeadlessDevice> makeHeadlessDevice(const HostOptions& options) {
     std::string text;
     if (const BoundedRead read = readBoundedFile(options.keys->string(), kKeyFileLimitBytes, text);
         read.error != FileError::None || read.tooLong) {
-      const std::string why = read.tooLong ? fill(tr("longer than {1} bytes"), {std::to_string(kKeyFileLimitBytes)})
-                                           : fileErrorText(read.error);
+      const std::string why = read.tooLong
+                                  ? fill(tr("longer than {1} bytes"), {std::to_string(kKeyFileLimitBytes)})
+                                  : fileErrorText(read.error);
       complain(fill(tr("cannot read the key file {1}: {2}"), {options.keys->string(), why}));
       return nullptr;
     }
@@ -151,9 +152,10 @@ int hostMain(int argc, char** argv) {
   }
   // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
   if (claim.outcome == DriveC::Claiming::Outcome::Impossible) {
-    complain(fill(tr("cannot claim the account book in {1} for this run ({2}: {3}); the book's folder must be "
-                     "one this user may write"),
-                  {driveRoot->string(), claim.claimPath, fileErrorText(claim.error)}));
+    complain(
+        fill(tr("cannot claim the account book in {1} for this run ({2}: {3}); the book's folder must be "
+                "one this user may write"),
+             {driveRoot->string(), claim.claimPath, fileErrorText(claim.error)}));
     return kHostError;
   }
 
