@@ -53,7 +53,7 @@ describe("the results panel", () => {
       };
 
       await ask("0", "5000000");
-      assert.match(await page.$eval("#report-status", (s) => s.textContent), /operazioni: the usage profile takes no zero operations/);
+      assert.match(await page.$eval("#report-status", (s) => s.textContent), /operazioni: il profilo d.uso non accetta zero operazioni/);
       assert.equal(await page.$eval("#report", (report) => report.hidden), true);
 
       await ask("1000", "5000000");

@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace tesorivo {
 
@@ -93,3 +97,29 @@ Claim BrowserFiles::claim(const std::string&) {
 }
 
 }  // namespace tesorivo
+
+// The C library's message catalogues are read through __map_file, which this emscripten gives as a
+// stub returning -1, a pointer the library then reads from: the catalogue is read into memory
+// instead, and kept, as a mapping would be.
+extern "C" const unsigned char* __map_file(const char* pathname, std::size_t* size) {
+  const int fd = ::open(pathname, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  unsigned char* bytes = nullptr;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    const auto total = static_cast<std::size_t>(info.st_size);
+    bytes = static_cast<unsigned char*>(std::malloc(total));
+    for (std::size_t got = 0; bytes != nullptr && got < total;) {
+      const ssize_t n = ::read(fd, bytes + got, total - got);
+      if (n <= 0) {
+        std::free(bytes);
+        bytes = nullptr;
+      } else {
+        got += static_cast<std::size_t>(n);
+      }
+    }
+    if (bytes != nullptr) *size = total;
+  }
+  ::close(fd);
+  return bytes;
+}
