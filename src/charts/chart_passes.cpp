@@ -187,6 +187,21 @@ struct PassDrawing {
     }
   }
 
+  // A point's advantage pixel and 3-D pixel, in that order; its colour on the map.
+  [[gnu::always_inline]] std::uint8_t drawPlotAndView(std::uint8_t* pixels, int x, const PointDrawing& point,
+                                                      std::uint64_t& plotRows) {
+    const std::uint8_t c = mapColourOf(point);
+    if (point.plotY >= 0) {
+      pixels[pixelAt(x, point.plotY)] = c;
+      plotRows |= std::uint64_t{1} << (point.plotY >> 3);
+    }
+    if (point.viewX >= 0 && point.viewY >= 0) {
+      pixels[pixelAt(point.viewX, point.viewY)] = point.viewColour;
+      marks.add(point.viewX, point.viewY);
+    }
+    return c;
+  }
+
   // Every point's advantage pixel, 3-D pixel and square, in that order.
   void drawSquares(const ChartPass& pass, int balance) {
     std::uint8_t* pixels = screen.pixelsToDraw();
@@ -196,15 +211,7 @@ struct PassDrawing {
     int of = r;
     for (; of <= kMaxOperationsFactor; of += pass.cellSize) {
       const PointDrawing& point = drawings.at(balance, of);
-      const std::uint8_t c = mapColourOf(point);
-      if (point.plotY >= 0) {
-        pixels[pixelAt(x, point.plotY)] = c;
-        plotRows |= std::uint64_t{1} << (point.plotY >> 3);
-      }
-      if (point.viewX >= 0 && point.viewY >= 0) {
-        pixels[pixelAt(point.viewX, point.viewY)] = point.viewColour;
-        marks.add(point.viewX, point.viewY);
-      }
+      const std::uint8_t c = drawPlotAndView(pixels, x, point, plotRows);
       for (int y = of + 200 - r; y <= of + 200 + r; ++y)
         fillSquareRow(&pixels[pixelAt(x - r, y)], pass.cellSize, c);
     }
@@ -222,15 +229,7 @@ struct PassDrawing {
     std::uint64_t plotRows = 0;
     for (int of = 0; of <= kMaxOperationsFactor; ++of) {
       const PointDrawing& point = drawings.at(balance, of);
-      const std::uint8_t c = mapColourOf(point);
-      if (point.plotY >= 0) {
-        pixels[pixelAt(x, point.plotY)] = c;
-        plotRows |= std::uint64_t{1} << (point.plotY >> 3);
-      }
-      if (point.viewX >= 0 && point.viewY >= 0) {
-        pixels[pixelAt(point.viewX, point.viewY)] = point.viewColour;
-        marks.add(point.viewX, point.viewY);
-      }
+      const std::uint8_t c = drawPlotAndView(pixels, x, point, plotRows);
       pixels[pixelAt(x, of + 200)] = c;
     }
     marks.addRows(x, plotRows);
