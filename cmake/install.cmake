@@ -17,6 +17,13 @@ endif()
 set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/first_run.cpp" PROPERTIES
                             COMPILE_DEFINITIONS "${_tesorivo_first_run_definitions}")
 
+# Where the executable finds the displays' module: the install tree's library folder for it; a build
+# leaves it beside the executable, where it is looked for next.
+set(TESORIVO_MODULE_DIR "${CMAKE_INSTALL_LIBDIR}/tesorivo")
+file(RELATIVE_PATH _tesorivo_module_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_PREFIX}/${TESORIVO_MODULE_DIR}")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/display_loader.cpp" PROPERTIES
+                            COMPILE_DEFINITIONS "TESORIVO_MODULE_FROM_BIN=\"${_tesorivo_module_from_bin}\"")
+
 option(TESORIVO_INSTALL "Install rules and the desktop files they need" ${PROJECT_IS_TOP_LEVEL})
 if(NOT TESORIVO_INSTALL)
   return()
@@ -96,6 +103,7 @@ list(APPEND _tesorivo_made_files "${_tesorivo_made}/it/tesorivo.1.gz")
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS tesorivo_display_module LIBRARY DESTINATION "${TESORIVO_MODULE_DIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesorivo_dist}/example.tesorivo.tesorivo.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")

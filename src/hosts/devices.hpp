@@ -17,4 +17,17 @@ struct WindowOptions {
 std::unique_ptr<Device> makeWindowDevice(const WindowOptions& options, std::string& whyNot);
 std::unique_ptr<Device> makeTerminalDevice(std::string& whyNot);
 
+// The two above, as the displays' module gives them (kDisplayModuleName, entry kDisplayModuleEntry):
+// the executable loads it only when the program is to be shown.
+struct DisplayModule {
+  std::unique_ptr<Device> (*window)(const WindowOptions& options, std::string& whyNot);
+  std::unique_ptr<Device> (*terminal)(std::string& whyNot);
+};
+inline constexpr const char* kDisplayModuleName = "tesorivo-display.so";
+inline constexpr const char* kDisplayModuleEntry = "tesorivo_display_module";
+
+// Loads the displays' module from beside the executable (the install tree's library folder for it,
+// then the executable's own folder, where a build leaves it): nullptr, and why not, when it cannot.
+const DisplayModule* loadDisplayModule(const std::filesystem::path& executable, std::string& whyNot);
+
 }  // namespace tesorivo

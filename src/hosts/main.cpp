@@ -81,15 +81,21 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
   std::string whyNotWindow;
   std::string whyNotTerminal;
   const bool choose = options.display.empty();
+  std::string whyNoModule;
+  const DisplayModule* displays = loadDisplayModule(runningExecutable(), whyNoModule);
+  if (displays == nullptr) {
+    complain(whyNoModule);
+    return nullptr;
+  }
   if (options.display == "window" ||
       (choose && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
                   (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"))))) {
-    device = makeWindowDevice(WindowOptions{options.scale, options.screenshotDir}, whyNotWindow);
+    device = displays->window(WindowOptions{options.scale, options.screenshotDir}, whyNotWindow);
   } else if (choose) {
     whyNotWindow = tr("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // The terminal device refuses, with its reason, when standard input and output are not both one.
-  if (!device && (options.display == "terminal" || choose)) device = makeTerminalDevice(whyNotTerminal);
+  if (!device && (options.display == "terminal" || choose)) device = displays->terminal(whyNotTerminal);
   if (!device) {
     if (options.display == "window") {
       complain(fill(tr("cannot open a window: {1}"), {whyNotWindow}));

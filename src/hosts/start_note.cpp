@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hosts/sdl/window_overlay.hpp"
+#include "hosts/display/window_overlay.hpp"
 #include "hosts/texts.hpp"
 
 namespace tesorivo {

@@ -8,7 +8,7 @@
 #  3. the manual pages (English and Italian) and the changelog are compressed without a name or time
 #     in the header, the pages render with man -l without a warning, and each names every option that
 #     --help of both commands lists, in English and in Italian, and no other;
-#  4. the installed executable tells its version and runs headless on the installed sample book;
+#  4. the installed executable finds its displays' module, tells its version and runs headless on the installed sample book;
 #  5. its first run in a new home makes the drive folder with the sample book and says so once, a
 #     second run changes nothing, and a drive folder that exists is never filled.
 # Usage: install_test.sh BUILD_DIR
@@ -38,6 +38,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
 
 # 1. The files.
 expected="usr/bin/tesorivo
+usr/lib/tesorivo/tesorivo-display.so
 usr/share/applications/tesorivo.desktop
 usr/share/bash-completion/completions/tesorivo
 usr/share/doc/tesorivo/README.md
@@ -61,6 +62,13 @@ actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sor
 [ "$actual" = "$expected" ] || fail "the installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/tesorivo" ] || fail "the executable is not executable"
+# It finds the displays' module where it was installed: the terminal is asked for, and refuses only
+# because this is not one.
+status=0
+"$root/usr/bin/tesorivo" --display=terminal --drive-c="$work" </dev/null >"$work/terminal.out" 2>"$work/terminal.err" ||
+  status=$?
+[ "$status" = 2 ] && grep -qF "cannot use the terminal: " "$work/terminal.err" ||
+  fail "the installed executable's terminal says ($status): $(cat "$work/terminal.err")"
 
 # The width and height of a PNG, from IHDR's two 32-bit big-endian numbers after the signature.
 png_size() {

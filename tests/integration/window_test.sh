@@ -300,4 +300,17 @@ env -u DISPLAY WAYLAND_DISPLAY=wayland-57 XDG_RUNTIME_DIR= "$exe" --drive-c="$wo
 [ "$status" = 2 ] && [ "$(grep -c . "$work/missing.err")" = 1 ] && grep -qF '"wayland-57"' "$work/missing.err" ||
   fail "an unreachable Wayland display says ($status): $(cat "$work/missing.err")"
 
+# --- 7. the displays' module is missing: said, and nothing else runs; headless needs none ----------
+mkdir -p "$work/alone"
+cp "$exe" "$work/alone/tesorivo"
+status=0
+"$work/alone/tesorivo" --display=window --drive-c="$work/five/C" >"$work/alone.out" 2>"$work/alone.err" || status=$?
+[ "$status" = 2 ] && grep -qF "tesorivo: the displays' module is missing (looked for " "$work/alone.err" ||
+  fail "a missing displays' module says ($status): $(cat "$work/alone.err")"
+printf '{ESC}' >"$work/alone.keys"
+status=0
+"$work/alone/tesorivo" --display=headless --keys="$work/alone.keys" --drive-c="$work/five/C" \
+  >"$work/alone.out" 2>"$work/alone.err" || status=$?
+[ "$status" != 2 ] || fail "a headless run without the displays' module fails: $(cat "$work/alone.err")"
+
 echo "window test: passed"

@@ -1,4 +1,4 @@
-#include "hosts/sdl/window_overlay.hpp"
+#include "hosts/display/window_overlay.hpp"
 
 #include <gtest/gtest.h>
 
