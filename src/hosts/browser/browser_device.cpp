@@ -16,6 +16,10 @@ namespace {
 // While the program works it hands the page back this often, so the browser shows its progress
 // (about 30 frames a second) and hears the keys (Esc ends a chart).
 constexpr double kWorkHandBackMillis = 33;
+// The clock is a call out to the page, and a chart polls thousands of times in a few milliseconds:
+// while the program works the clock is read at every so many polls and writes, a few microseconds
+// apart.
+constexpr int kWorkCallsPerClockRead = 32;
 
 // ImageData's bytes are red, green, blue, alpha: on little-endian wasm, 0xAABBGGRR.
 std::uint32_t rgba(std::uint32_t rgb) {
@@ -80,8 +84,8 @@ void BrowserDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
 void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hints, Moment moment) {
   screen_ = &screen;
   hints_ = hints;
-  const double atMillis = millis();
   if (moment == Moment::Wait) {
+    const double atMillis = millis();
     // The wait that follows hands the page back, so the browser shows this at once; the page hears
     // of the wait once it has the screen's text, which it tells a screen reader about at key waits.
     drawIfChanged(screen, hints, atMillis);
@@ -93,6 +97,9 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
     return;
   }
   // A frame drawn now would only show when the page has the thread again, so draw just before that.
+  if (++workCallsSinceClock_ < kWorkCallsPerClockRead) return;
+  workCallsSinceClock_ = 0;
+  const double atMillis = millis();
   if (atMillis - lastHandBackMillis_ < kWorkHandBackMillis) return;
   drawIfChanged(screen, hints, atMillis);
   handBack(0);

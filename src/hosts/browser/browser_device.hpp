@@ -47,6 +47,7 @@ class BrowserDevice final : public Device {
 
   double startMillis_ = 0;
   double lastHandBackMillis_ = 0;
+  int workCallsSinceClock_ = 0;
   KeyboardQueue pending_;
   bool stopRequested_ = false;
   // The screen and hints last handed over, for the blink while the program waits.
