@@ -83,6 +83,19 @@ struct BoxCase {
   int preScaleX, preScaleY;
 };
 
+// Each case's placement, and the frame's pre-scaled copy within the page's limit.
+void expectBoxFits(const std::vector<BoxCase>& cases) {
+  for (const BoxCase& c : cases) {
+    const FrameFit fit = fitFrameInBox(c.frame, c.scale, c.output);
+    EXPECT_EQ(fit.target, c.target) << c.what;
+    EXPECT_EQ(fit.fitMode, c.fitMode) << c.what;
+    EXPECT_EQ(fit.preScaleX, c.preScaleX) << c.what;
+    EXPECT_EQ(fit.preScaleY, c.preScaleY) << c.what;
+    EXPECT_LE(c.frame.width * fit.preScaleX, kMaxPreScaledSide) << c.what;
+    EXPECT_LE(c.frame.height * fit.preScaleY, kMaxPreScaledSide) << c.what;
+  }
+}
+
 TEST(FrameFitInBox, FillPutsEverySetUpInTheSameFourByThreeBox) {
   // The page's screen area of a 1366x657 laptop page under a 32-pixel bar, of a phone held upright
   // (390 CSS pixels at 3 device pixels each) and of a 4K page at 2 device pixels to a CSS pixel.
@@ -96,15 +109,7 @@ TEST(FrameFitInBox, FillPutsEverySetUpInTheSameFourByThreeBox) {
       {"80x43 on 7680x4320", {640, 344}, BoxScale::Fill, {7680, 4320}, {960, 0, 5760, 4320}, true, 6, 11},
       {"640x480 on 7680x4320", {640, 480}, BoxScale::Fill, {7680, 4320}, {960, 0, 5760, 4320}, true, 6, 8},
   };
-  for (const BoxCase& c : cases) {
-    const FrameFit fit = fitFrameInBox(c.frame, c.scale, c.output);
-    EXPECT_EQ(fit.target, c.target) << c.what;
-    EXPECT_EQ(fit.fitMode, c.fitMode) << c.what;
-    EXPECT_EQ(fit.preScaleX, c.preScaleX) << c.what;
-    EXPECT_EQ(fit.preScaleY, c.preScaleY) << c.what;
-    EXPECT_LE(c.frame.width * fit.preScaleX, kMaxPreScaledSide) << c.what;
-    EXPECT_LE(c.frame.height * fit.preScaleY, kMaxPreScaledSide) << c.what;
-  }
+  expectBoxFits(cases);
 }
 
 TEST(FrameFitInBox, WholePixelsCentreEachSetUpInTheWholeScaleOfThePixelScreen) {
@@ -164,13 +169,7 @@ TEST(FrameFitInBox, WholePixelsCentreEachSetUpInTheWholeScaleOfThePixelScreen) {
       // Narrower than 640: fill instead.
       {"640x480 on 600x800", {640, 480}, BoxScale::WholePixels, {600, 800}, {0, 175, 600, 450}, true, 1, 1},
   };
-  for (const BoxCase& c : cases) {
-    const FrameFit fit = fitFrameInBox(c.frame, c.scale, c.output);
-    EXPECT_EQ(fit.target, c.target) << c.what;
-    EXPECT_EQ(fit.fitMode, c.fitMode) << c.what;
-    EXPECT_EQ(fit.preScaleX, c.preScaleX) << c.what;
-    EXPECT_EQ(fit.preScaleY, c.preScaleY) << c.what;
-  }
+  expectBoxFits(cases);
   EXPECT_EQ(fitFrameInBox({640, 480}, BoxScale::WholePixels, {0, 0}).target, PixelRect{});
   EXPECT_EQ(fitFrameInBox({0, 0}, BoxScale::Fill, {640, 480}).target, PixelRect{});
 }
