@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 const DisplayModule* loadDisplayModule(const fs::path& executable, std::string& whyNot) {
   static const DisplayModule* loaded = nullptr;
   if (loaded != nullptr) return loaded;
-  const fs::path folder = executable.empty() ? fs::path(".") : executable.parent_path();
+  // Never from the working folder: only from where the executable is.
+  if (executable.empty()) {
+    whyNot = tr("the displays' module cannot be found: where this executable is cannot be told");
+    return nullptr;
+  }
+  const fs::path folder = executable.parent_path();
   const fs::path places[] = {(folder / TESORIVO_MODULE_FROM_BIN / kDisplayModuleName).lexically_normal(),
                              folder / kDisplayModuleName};
   std::string tried;
