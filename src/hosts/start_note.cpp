@@ -55,9 +55,9 @@ void showNoteUntilKey(Device& device, ScreenMemory& screen, KeyboardQueue& typed
     device.present(screen, DisplayHints{}, Moment::Wait);
     device.takeInput(keys, kNoDeadline);
   }
-  while (!keys.empty()) {
-    if (keys.take() == key::character(key::kCtrlC)) throw HostStop{4};
-  }
+  // The first key only ends the note: those that came with it were typed for the program.
+  if (keys.take() == key::character(key::kCtrlC)) throw HostStop{4};
+  while (!keys.empty()) typedAhead.push(keys.take());
   screen.reset(ScreenSetup::Text80x25);
 }
 

@@ -16,8 +16,9 @@ namespace tesorivo {
 void writeNoteScreen(ScreenMemory& screen, std::string_view utf8Note);
 
 // Shows the note on the device, in `screen`, until a key is pressed. Keys the device had before
-// (typed before the program started) go on to `typedAhead` for the program; the keys that end the
-// note are dropped, and Ctrl+C ends the run (HostStop{4}) as it does at the terminal's size notice.
+// (typed before the program started) go on to `typedAhead` for the program; the key that ends the
+// note is dropped, and those that came with it go on too; Ctrl+C as that key ends the run
+// (HostStop{4}) as it does at the terminal's size notice.
 // The screen is then blank again, as a new machine's.
 void showNoteUntilKey(Device& device, ScreenMemory& screen, KeyboardQueue& typedAhead,
                       std::string_view utf8Note);

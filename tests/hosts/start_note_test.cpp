@@ -58,15 +58,17 @@ class KeysInBatches final : public Device {
 };
 
 TEST(StartNote, KeysTypedBeforeItGoToTheProgramAndTheKeyThatEndsItDoesNot) {
+  // y came with the x that ends the note (a busy machine hands keys over together): the program's.
   KeysInBatches device({{"a", "b"}, {}, {"x", "y"}, {"never taken"}});
   ScreenMemory screen;
   KeyboardQueue program;
   showNoteUntilKey(device, screen, program, "first run: made it");
   // First a look at what is there, then waits without a limit until a key comes.
   EXPECT_EQ(device.deadlines, (std::vector<Ticks>{kNoWait, kNoDeadline, kNoDeadline}));
-  ASSERT_EQ(program.size(), 2u);
+  ASSERT_EQ(program.size(), 3u);
   EXPECT_EQ(program.take(), "a");
   EXPECT_EQ(program.take(), "b");
+  EXPECT_EQ(program.take(), "y");
   ASSERT_FALSE(device.shown.empty());
   EXPECT_NE(device.shown.front().find("First run: made it"), std::string::npos);
   // The program starts on a blank screen, as on a new machine.
@@ -74,7 +76,7 @@ TEST(StartNote, KeysTypedBeforeItGoToTheProgramAndTheKeyThatEndsItDoesNot) {
 }
 
 TEST(StartNote, CtrlCAtTheNoteEndsTheRunAsAHostStop) {
-  KeysInBatches device({{}, {"x", key::character(key::kCtrlC)}});
+  KeysInBatches device({{}, {key::character(key::kCtrlC), "x"}});
   ScreenMemory screen;
   KeyboardQueue program;
   try {
