@@ -4,10 +4,7 @@
 # it into every translation); the tests check that it holds every message of src/hosts.
 include(GNUInstallDirs)
 
-find_program(TESORIVO_MSGFMT msgfmt)
-if(NOT TESORIVO_MSGFMT)
-  message(FATAL_ERROR "msgfmt (Debian: gettext) builds the translations: run scripts/setup first")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/catalogue.cmake")
 
 set(TESORIVO_LANGUAGES it)
 set(_tesorivo_locale_build "${PROJECT_BINARY_DIR}/locale")
@@ -15,12 +12,7 @@ set(_tesorivo_catalogues)
 foreach(_language ${TESORIVO_LANGUAGES})
   set(_po "${PROJECT_SOURCE_DIR}/po/${_language}.po")
   set(_mo "${_tesorivo_locale_build}/${_language}/LC_MESSAGES/tesorivo.mo")
-  add_custom_command(
-    OUTPUT "${_mo}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_locale_build}/${_language}/LC_MESSAGES"
-    COMMAND "${TESORIVO_MSGFMT}" --check --output-file=${_mo} "${_po}"
-    DEPENDS "${_po}"
-    VERBATIM)
+  tesorivo_catalogue("${_po}" "${_mo}")
   list(APPEND _tesorivo_catalogues "${_mo}")
   if(TESORIVO_INSTALL)
     install(FILES "${_mo}" DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${_language}/LC_MESSAGES")

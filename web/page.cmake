@@ -16,17 +16,9 @@ set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 
 # The page speaks Italian: the host's messages (the panel's usage errors, say) from the same
 # catalogue the installed program reads, embedded where the page's host binds it.
-find_program(TESORIVO_MSGFMT msgfmt NO_CMAKE_FIND_ROOT_PATH)
-if(NOT TESORIVO_MSGFMT)
-  message(FATAL_ERROR "msgfmt (Debian: gettext) builds the translations: run scripts/setup first")
-endif()
+include("${TESORIVO_ROOT}/cmake/catalogue.cmake")
 set(_page_catalogue "${CMAKE_CURRENT_BINARY_DIR}/locale/it/LC_MESSAGES/tesorivo.mo")
-add_custom_command(
-  OUTPUT "${_page_catalogue}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/locale/it/LC_MESSAGES"
-  COMMAND "${TESORIVO_MSGFMT}" --check "--output-file=${_page_catalogue}" "${TESORIVO_ROOT}/po/it.po"
-  DEPENDS "${TESORIVO_ROOT}/po/it.po"
-  VERBATIM)
+tesorivo_catalogue("${TESORIVO_ROOT}/po/it.po" "${_page_catalogue}")
 add_custom_target(tesorivo_page_catalogue DEPENDS "${_page_catalogue}")
 set(_page_link_options
     -sMODULARIZE=1 -sEXPORT_NAME=createTesorivo -sENVIRONMENT=web --no-entry -lidbfs.js

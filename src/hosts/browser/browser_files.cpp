@@ -2,10 +2,10 @@
 
 #include <emscripten.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace tesorivo {
 
@@ -102,24 +102,13 @@ Claim BrowserFiles::claim(const std::string&) {
 // stub returning -1, a pointer the library then reads from: the catalogue is read into memory
 // instead, and kept, as a mapping would be.
 extern "C" const unsigned char* __map_file(const char* pathname, std::size_t* size) {
-  const int fd = ::open(pathname, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  unsigned char* bytes = nullptr;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    const auto total = static_cast<std::size_t>(info.st_size);
-    bytes = static_cast<unsigned char*>(std::malloc(total));
-    for (std::size_t got = 0; bytes != nullptr && got < total;) {
-      const ssize_t n = ::read(fd, bytes + got, total - got);
-      if (n <= 0) {
-        std::free(bytes);
-        bytes = nullptr;
-      } else {
-        got += static_cast<std::size_t>(n);
-      }
-    }
-    if (bytes != nullptr) *size = total;
+  std::string bytes;
+  if (tesorivo::PosixFiles().readFile(pathname, bytes) != tesorivo::FileError::None || bytes.empty()) {
+    return nullptr;
   }
-  ::close(fd);
-  return bytes;
+  auto* kept = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  if (kept == nullptr) return nullptr;
+  std::memcpy(kept, bytes.data(), bytes.size());
+  *size = bytes.size();
+  return kept;
 }
