@@ -33,19 +33,14 @@ void tryHelp() { std::fputs(tr("Try 'tesorivo report --help'.\n"), stderr); }
 // The book from standard input, up to kMaxBookBytes: false, with the reason said, when it is longer
 // or cannot be read.
 bool readStandardInput(std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
-    bytes.append(buffer, got);
-    if (bytes.size() > kMaxBookBytes) {
-      complain(fill(tr("the book on standard input is longer than {1} bytes, far more than any account file "
-                       "holds: it is not read"),
-                    {std::to_string(kMaxBookBytes)}));
-      return false;
-    }
-    if (got < sizeof buffer) break;
+  const BoundedRead read = readBoundedFrom(0, kMaxBookBytes, bytes);
+  if (read.tooLong) {
+    complain(fill(tr("the book on standard input is longer than {1} bytes, far more than any account file "
+                     "holds: it is not read"),
+                  {std::to_string(kMaxBookBytes)}));
+    return false;
   }
-  if (std::ferror(stdin)) {
+  if (read.error != FileError::None) {
     complain(tr("the book cannot be read from standard input"));
     return false;
   }

@@ -190,6 +190,26 @@ Claim PosixFiles::claim(const std::string& path) {
 
 unsigned long PosixFiles::processId() { return static_cast<unsigned long>(::getpid()); }
 
+BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  BoundedRead result;
+  char buffer[65536];
+  for (;;) {
+    const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
+    const ssize_t got = ::read(fd, buffer, room);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result.error = lastError();
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > limit) {
+      result.tooLong = true;
+      break;
+    }
+  }
+  if (result.error != FileError::None || result.tooLong) bytes.clear();
+  return result;
+}
+
 BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes) {
   bytes.clear();
   BoundedRead result;
@@ -207,22 +227,9 @@ BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::str
   } else {
     // A pipe's writer may take its time: from here on, reads wait for it.
     if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    char buffer[65536];
-    for (;;) {
-      const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
-      const ssize_t got = ::read(fd, buffer, room);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) result.error = lastError();
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      if (bytes.size() > limit) {
-        result.tooLong = true;
-        break;
-      }
-    }
+    result = readBoundedFrom(fd, limit, bytes);
   }
   ::close(fd);
-  if (result.error != FileError::None || result.tooLong) bytes.clear();
   return result;
 }
 

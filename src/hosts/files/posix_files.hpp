@@ -37,6 +37,8 @@ struct BoundedRead {
   bool tooLong = false;
 };
 BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes);
+// The same from a file already open (standard input, say), read from where it stands to its end.
+BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes);
 
 // Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
 // the DOS error text a read from drive C: gives for the same failure (a missing folder is not a
