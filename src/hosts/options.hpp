@@ -63,6 +63,18 @@ bool parseReportOptions(int argc, char** argv, ReportOptions& options);
 // each: a text with anything but blanks after the number is refused too.
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
                               ReportRequest& request);
+// The same for a caller whose profile's values go by names of its own (the page's fields), telling
+// which value was refused.
+struct ProfileNames {
+  std::string_view operations = "--operations";
+  std::string_view balance = "--balance";
+};
+struct RequestRefusal {
+  enum class Value { None, Operations, Balance, Compare } value = Value::None;
+  std::string text;  // the usage error; empty when the request was taken
+};
+RequestRefusal readReportRequest(std::string_view operations, std::string_view balance,
+                                 std::string_view compare, const ProfileNames& names, ReportRequest& request);
 
 // Writes "tesorivo: message" to standard error.
 void complain(const std::string& message);
