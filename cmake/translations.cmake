@@ -1,7 +1,7 @@
 # The host's messages in other languages: po/LANG.po compiled by msgfmt into the build tree, where a
 # build that was never installed finds them, and installed under share/locale. The template
 # po/tesorivo.pot is made from the sources by xgettext (target tesorivo_update_po, which also merges
-# it into every translation); the tests check that it holds every message of src/hosts.
+# it into every translation); the tests check that it holds every message of src/hosts and src/apps.
 include(GNUInstallDirs)
 
 include("${CMAKE_CURRENT_LIST_DIR}/catalogue.cmake")

@@ -3,10 +3,10 @@
 set(TESORIVO_WEB_DIR "${TESORIVO_ROOT}/build/web" CACHE PATH "Where the page's static files go")
 
 set(_page_sources
-    "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
+    "${TESORIVO_ROOT}/src/apps/page/page_main.cpp" "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser/browser_files.cpp" "${TESORIVO_ROOT}/src/hosts/files/posix_files.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
-    "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
+    "${TESORIVO_ROOT}/src/hosts/browser/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/book_text.cpp"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The host's messages and their translations:
-#  1. po/tesorivo.pot holds exactly the messages that xgettext finds in src/hosts (one added to the
-#     code but not to the template fails here: run the tesorivo_update_po target);
+#  1. po/tesorivo.pot holds exactly the messages that xgettext finds in src/hosts and src/apps (one
+#     added to the code but not to the template fails here: run the tesorivo_update_po target);
 #  2. every translation holds every message, translated and not fuzzy, and msgfmt --check takes it;
 #  3. each translation keeps the placeholders {1}, {2}... of its message.
 # Usage: translations_test.sh SOURCE_DIR

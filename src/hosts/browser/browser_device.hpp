@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/browser_keys.hpp"
+#include "hosts/browser/browser_keys.hpp"
 #include "hosts/display/blink_and_cursor.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"

@@ -4,13 +4,8 @@
 // page's Web Lock: a page that does not hold it can neither run the program nor touch the book.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
@@ -30,12 +25,12 @@
 namespace {
 
 using namespace tesorivo;
-namespace fs = std::filesystem;
 
 // The browser's storage for this site is mounted here; drive C: is a folder in it, so the first
 // visit can tell a drive that was never made from one the user emptied.
 constexpr const char* kStoreMount = "/tesorivo";
 constexpr const char* kDriveRoot = "/tesorivo/C";
+constexpr const char* kBookFolder = "/tesorivo/C/QUIRVAL";
 // The sample book, embedded at build time.
 constexpr const char* kSampleBook = "/sample/QUIRVAL.NLS";
 
@@ -72,19 +67,28 @@ BrowserDevice* device = nullptr;
 const Program* program = nullptr;
 bool mounted = false;
 bool inMemory = false;
-std::string reply;  // what the last call hands back to the page
+std::string reply;  // what the last call hands back to the page, until its next call
 // The last report the page asked for, kept for its forms.
 std::unique_ptr<Report> lastReport;
+
+// The book's folder on the drive, made as the first run makes it.
+const char* makeBookFolder() {
+  for (const char* folder : {kDriveRoot, kBookFolder}) {
+    if (const FileError error = files().makeFolder(folder); error != FileError::None)
+      return saveErrorText(error);
+  }
+  return nullptr;
+}
 
 // The first visit gets the sample book, as an installed program's first run does; a drive the
 // browser already holds, even an empty one, is never touched.
 const char* seedDrive() {
-  std::error_code ec;
-  if (fs::exists(kDriveRoot, ec)) return nullptr;
-  std::ifstream in(kSampleBook, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
-  if (ec) return "Path/File access error";
+  if (files().entryAt(kDriveRoot) != EntryKind::Missing) return nullptr;
+  std::string bytes;
+  if (const FileError error = files().readFile(kSampleBook, bytes); error != FileError::None) {
+    return loadErrorText(error);
+  }
+  if (const char* error = makeBookFolder()) return error;
   return drive().replaceFile(kDataPath, bytes);
 }
 
@@ -228,17 +232,16 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 }
 
 // Replaces the account file with bytes the reader took (never while the program runs: it keeps its
-// own book and would save it over them). The empty text, or the save's error.
+// own book and would save it over them). The empty text, or the save's error. The save hands the
+// page back while the browser stores the drive, and the page's other calls answer in `reply`
+// meanwhile: the answer is put there once the save is done.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
-  reply.clear();
   if (device != nullptr) return reply.assign("the program is running").c_str();
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
-  std::error_code ec;
-  fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
-  if (const char* error =
-          drive().replaceFile(kDataPath, std::string_view(bytes, static_cast<std::size_t>(size))))
-    reply = error;
-  return reply.c_str();
+  const char* error = makeBookFolder();
+  if (error == nullptr)
+    error = drive().replaceFile(kDataPath, std::string_view(bytes, static_cast<std::size_t>(size)));
+  return reply.assign(error != nullptr ? error : "").c_str();
 }
 
 // The report of the book in the browser at a usage profile, as `tesorivo report --operations=N
