@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "hosts/display/frame_change.hpp"
 #include "hosts/host_clock.hpp"
 #include "hosts/options.hpp"
 #include "hosts/screenshots.hpp"
