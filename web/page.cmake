@@ -8,6 +8,7 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
+    "${TESORIVO_ROOT}/src/hosts/display/frame_change.cpp"
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.

@@ -44,7 +44,8 @@ const files = new Files(program, screen, menu, keys, () => panel.refresh());
 
 // What the program calls.
 const page = {
-  present: (bytes, width, height, top, bottom) => screen.present(bytes, width, height, top, bottom),
+  present: (bytes, width, height, x, y, partWidth, partHeight) =>
+    screen.present(bytes, width, height, x, y, partWidth, partHeight),
   screenText: (text) => mirror.screenText(text),
   bell: beep,
   waiting(kind, anyKey, editing) {

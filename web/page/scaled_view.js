@@ -33,7 +33,7 @@ function place(element, x, y, width, height, cssWidth, cssHeight) {
 }
 
 export class ScaledView {
-  // frame: the 1x canvas; pixels(): the frame's pixels as it shows them, 0xAABBGGRR.
+  // frame: the 1x canvas; pixels(): the pixels of the frame being presented, 0xAABBGGRR.
   constructor(frame, pixels) {
     this.frame = frame;
     this.pixels = pixels;

@@ -4,27 +4,6 @@
 import { ScaledView } from "./scaled_view.js";
 import { noteTime } from "./state.js";
 
-// The smallest rectangle holding every pixel of rows from to to (exclusive) that differs, or null.
-function changedRect(old, now, width, from, to) {
-  let top = -1;
-  let bottom = -1;
-  let left = width;
-  let right = -1;
-  for (let y = from; y < to; y++) {
-    const base = y * width;
-    let x = 0;
-    while (x < width && old[base + x] === now[base + x]) x++;
-    if (x === width) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    if (x < left) left = x;
-    let last = width - 1;
-    while (last > right && old[base + last] === now[base + last]) last--;
-    if (last > right) right = last;
-  }
-  return top < 0 ? null : { x: left, y: top, width: right - left + 1, height: bottom - top + 1 };
-}
-
 export class Screen {
   constructor(state, settings) {
     this.state = state;
@@ -32,10 +11,11 @@ export class Screen {
     this.stage = document.getElementById("stage");
     this.canvas = document.getElementById("screen");
     this.context = this.canvas.getContext("2d", { alpha: false });
-    this.shownPixels = null; // the frame last drawn, to find what changed
+    this.sized = false; // the canvas has the size of the frames
+    this.pixels = null; // the frame's pixels while it is presented
     this.stageSize = null; // the stage in device pixels
     this.wasm = null;
-    this.scaled = new ScaledView(this.canvas, () => this.shownPixels);
+    this.scaled = new ScaledView(this.canvas, () => this.pixels);
     this.observeStage();
   }
 
@@ -45,27 +25,23 @@ export class Screen {
     this.layout();
   }
 
-  // A frame at 1x; only rows top to bottom (exclusive) can differ from the last one.
-  present(bytes, width, height, top, bottom) {
+  // A frame at 1x, of which only the part given differs from the last one (the program finds it; an
+  // empty part when nothing changed, all of it for a frame of another size).
+  present(bytes, width, height, x, y, partWidth, partHeight) {
     const canvas = this.canvas;
-    const pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, width * height);
-    let changed;
-    let resized = false;
-    if (!this.shownPixels || canvas.width !== width || canvas.height !== height) {
+    const resized = !this.sized || canvas.width !== width || canvas.height !== height;
+    if (resized) {
       canvas.width = width;
       canvas.height = height;
-      this.shownPixels = new Uint32Array(width * height);
-      changed = { x: 0, y: 0, width, height };
-      resized = true;
-    } else {
-      changed = changedRect(this.shownPixels, pixels, width, top, bottom);
+      this.sized = true;
     }
-    if (changed) {
-      this.shownPixels.set(pixels.subarray(changed.y * width, (changed.y + changed.height) * width), changed.y * width);
-      this.context.putImageData(new ImageData(bytes, width, height), 0, 0, changed.x, changed.y, changed.width,
-        changed.height);
+    if (partWidth > 0 && partHeight > 0) {
+      this.context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, partWidth, partHeight);
+      // The frame's pixels are the module's memory, there only during the call.
+      this.pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, width * height);
       if (resized) this.layout();
-      else this.scaled.changed(changed);
+      else this.scaled.changed({ x, y, width: partWidth, height: partHeight });
+      this.pixels = null;
     }
     noteTime(this.state.presentTimes, performance.now());
   }
