@@ -30,7 +30,7 @@ set(_tesorivo_locale_definitions
 if(TESORIVO_UNINSTALLED_DATA_DIR)
   list(APPEND _tesorivo_locale_definitions "TESORIVO_UNINSTALLED_LOCALE_DIR=\"${_tesorivo_locale_build}\"")
 endif()
-set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/texts.cpp" PROPERTIES
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/common/texts.cpp" PROPERTIES
                             COMPILE_DEFINITIONS "${_tesorivo_locale_definitions}")
 
 # The template made again from the sources, and merged into each translation.

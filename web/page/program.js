@@ -1,6 +1,6 @@
 // The program's runs: started when the page has the book, again by «Ricomincia», or on a new book
 // (stopped first, as a closed window stops it); what the page says when a run ends.
-import { RunEnd } from "./boundary.js";
+import { ExitStatus } from "./boundary.js";
 import { barButtons, say } from "./bar.js";
 import { wake } from "./waits.js";
 
@@ -43,8 +43,9 @@ export class Program {
     state.exitStatus = status;
     state.phase = "ended";
     if (this.replacing) return;
-    say(status === RunEnd.ended ? MESSAGES.ended : status === RunEnd.stopped ? MESSAGES.stopped : MESSAGES.internal,
-      status !== RunEnd.ended && status !== RunEnd.stopped);
+    const known = status === ExitStatus.done || status === ExitStatus.fatal;
+    say(status === ExitStatus.done ? MESSAGES.ended : status === ExitStatus.fatal ? MESSAGES.stopped : MESSAGES.internal,
+      !known);
     this.showEnded();
     barButtons.restart.focus();
   }

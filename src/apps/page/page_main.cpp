@@ -9,13 +9,13 @@
 
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
-#include "hosts/book_text.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
 #include "hosts/browser/page_boundary.hpp"
+#include "hosts/common/texts.hpp"
 #include "hosts/display/frame_fit.hpp"
-#include "hosts/options.hpp"
-#include "hosts/texts.hpp"
+#include "hosts/files/book_text.hpp"
+#include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
@@ -148,12 +148,12 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   return reply.c_str();
 }
 
-// Runs the program from its start to its end; the exit status as the native host gives it, and 2
-// without the book's claim.
+// Runs the program from its start to its end; the exit status as the native host gives it, a host
+// error without the book's claim.
 EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
-    return kHostError;
+    return exitCode(ExitStatus::HostError);
   }
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
@@ -161,10 +161,10 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
   auto theProgram = std::make_unique<Program>(*machine, drive());
   device = &theDevice;
   program = theProgram.get();
-  int status = 2;
+  int status = exitCode(ExitStatus::HostError);
   try {
     std::string internalError;
-    status = runToEnd(*theProgram, internalError);
+    status = exitCode(runToEnd(*theProgram, internalError));
     if (!internalError.empty()) emscripten_log(EM_LOG_ERROR, "%s", internalError.c_str());
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "internal error: %s", error.what());
@@ -309,9 +309,9 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const c
     return reply.assign(refusalJson(failure)).c_str();
   }
   auto report = std::make_unique<Report>();
-  if (std::string error = computeReport(*book, request, *report); !error.empty()) {
+  if (const int missing = computeReport(*book, request, *report); missing != 0) {
     failure.value = RequestRefusal::Value::Compare;
-    failure.text = std::move(error);
+    failure.text = recordNotInBookError(*book, missing);
     return reply.assign(refusalJson(failure)).c_str();
   }
   reply = reportViewJson(*report);

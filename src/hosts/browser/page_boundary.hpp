@@ -7,6 +7,7 @@
 
 #include "hosts/browser/browser_keys.hpp"
 #include "machine/device.hpp"
+#include "machine/exit_status.hpp"
 
 namespace tesorivo::page {
 
@@ -28,10 +29,6 @@ enum class ReportForm : int { Text, Csv, Json };
 
 // The page's answer to whether it holds the book's Web Lock (Module.page.holdsBook).
 enum class BookLock : int { NoLocks = -1, HeldByOther = 0, Held = 1 };
-
-// The run's exit statuses the page tells apart (tesorivo_run): the program ended itself, or after
-// the fatal error report or *Break*; any other is the host's.
-enum class RunEnd : int { Ended = 0, Stopped = 1 };
 
 // The names of the profile's two values in the page's address (#operazioni=…&giacenza=…) and in
 // the panel's messages about them.
@@ -66,8 +63,12 @@ inline constexpr BoundaryCode kBoundaryCodes[] = {
     {"BookLock", "noLocks", static_cast<int>(BookLock::NoLocks)},
     {"BookLock", "heldByOther", static_cast<int>(BookLock::HeldByOther)},
     {"BookLock", "held", static_cast<int>(BookLock::Held)},
-    {"RunEnd", "ended", static_cast<int>(RunEnd::Ended)},
-    {"RunEnd", "stopped", static_cast<int>(RunEnd::Stopped)},
+    // A run's end (tesorivo_run).
+    {"ExitStatus", "done", exitCode(ExitStatus::Done)},
+    {"ExitStatus", "fatal", exitCode(ExitStatus::Fatal)},
+    {"ExitStatus", "hostError", exitCode(ExitStatus::HostError)},
+    {"ExitStatus", "keysRanOut", exitCode(ExitStatus::KeysRanOut)},
+    {"ExitStatus", "stopped", exitCode(ExitStatus::Stopped)},
 };
 
 struct BoundaryName {
