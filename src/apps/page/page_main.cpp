@@ -15,6 +15,7 @@
 #include "hosts/common/texts.hpp"
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
+#include "hosts/files/posix_files.hpp"
 #include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
@@ -75,11 +76,8 @@ std::unique_ptr<Report> lastReport;
 
 // The book's folder on the drive, made as the first run makes it.
 const char* makeBookFolder() {
-  for (const char* folder : {kDriveRoot, kBookFolder}) {
-    if (const FileError error = files().makeFolder(folder); error != FileError::None)
-      return saveErrorText(error);
-  }
-  return nullptr;
+  const FileError error = makeFolders(kBookFolder);
+  return error == FileError::None ? nullptr : saveErrorText(error);
 }
 
 // The first visit gets the sample book, as an installed program's first run does; a drive the

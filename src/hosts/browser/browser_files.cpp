@@ -2,9 +2,7 @@
 
 #include <emscripten.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,13 +73,6 @@ FileError BrowserFiles::flushFolder(const std::string& path) {
     default:
       return FileError::Other;
   }
-}
-
-FileError BrowserFiles::makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return FileError::None;
-  const int error = errno;
-  if (error != EEXIST) return fileErrorOf(error);
-  return kindOf(path) == EntryKind::Folder ? FileError::None : FileError::Exists;
 }
 
 Claim BrowserFiles::claim(const std::string&) {

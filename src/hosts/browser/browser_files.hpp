@@ -16,9 +16,6 @@ class BrowserFiles final : public PosixFiles {
 
   // Whether a flushed folder is sent to the browser's storage.
   void keepInStore(bool kept) { kept_ = kept; }
-  // Makes a folder, as the page does for its drive (the program itself never makes one); None when
-  // it is there already.
-  FileError makeFolder(const std::string& path);
 
  private:
   bool kept_ = true;
