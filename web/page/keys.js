@@ -49,6 +49,16 @@ export class Keys {
     this.ctrlLatched = on;
     this.ctrlButton.setAttribute("aria-pressed", String(on));
   }
+  toggleCtrl() {
+    this.latchCtrl(!this.ctrlLatched);
+  }
+
+  // The program waits: where nothing is typed (a key wait, a pause) the field takes keys without a
+  // text caret, whose blink would have the browser make frames the screen does not need. A soft
+  // keyboard needs a field to type into at every wait.
+  waitBegins(editing, softKeys) {
+    this.keyboard.readOnly = !editing && !softKeys;
+  }
 
   gave(at) {
     this.state.waiting = null;

@@ -52,10 +52,7 @@ const page = {
     state.waiting = kind === WaitKind.pause ? "pause" : kind === WaitKind.reportKey ? "report" : "key";
     state.anyKey = anyKey;
     state.editing = editing;
-    // Where nothing is typed (a key wait, a pause) the field takes keys without a text caret, whose
-    // blink would have the browser make frames the screen does not need. A soft keyboard needs a
-    // field to type into at every wait.
-    keys.keyboard.readOnly = !editing && !touch.softKeys;
+    keys.waitBegins(editing, touch.softKeys);
     if (kind !== WaitKind.pause) mirror.speakChanges();
   },
   wait,

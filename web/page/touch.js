@@ -17,7 +17,7 @@ export class Touch {
     this.strip.addEventListener("click", (event) => {
       const button = event.target.closest("button");
       if (!button) return;
-      if (button === keys.ctrlButton) keys.latchCtrl(!keys.ctrlLatched);
+      if (button.id === "ctrl") keys.toggleCtrl();
       else if (button === this.softKeyboardButton) keys.raise();
       else if (button.dataset.key) keys.press(button.dataset.key);
     });
