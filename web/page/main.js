@@ -13,7 +13,7 @@ import { Program } from "./program.js";
 import { Screen, toggleFullscreen } from "./screen.js";
 import { beep } from "./speaker.js";
 import { BUSY, Storage } from "./storage.js";
-import { keepSettings, settings, state } from "./state.js";
+import { settings, state } from "./state.js";
 import { Touch } from "./touch.js";
 import { wait } from "./waits.js";
 import { loadWasm } from "./wasm.js";
@@ -65,14 +65,7 @@ const page = {
 };
 
 menu.control("fullscreen", toggleFullscreen);
-const wholePixels = document.getElementById("whole-pixels");
-wholePixels.setAttribute("aria-pressed", String(settings.wholePixels));
-menu.control("whole-pixels", () => {
-  settings.wholePixels = !settings.wholePixels;
-  keepSettings();
-  wholePixels.setAttribute("aria-pressed", String(settings.wholePixels));
-  screen.layout();
-});
+screen.offerWholePixels(menu);
 document.getElementById("to-results").addEventListener("click", (event) => {
   event.preventDefault();
   menu.close();

@@ -2,7 +2,7 @@
 // the stage by the page's rule, every set-up in the same 4:3 box: filled (a sharp whole pre-scale,
 // then one smooth step, by the scaled view) or at whole pixels.
 import { ScaledView } from "./scaled_view.js";
-import { noteTime } from "./state.js";
+import { keepSettings, noteTime } from "./state.js";
 
 export class Screen {
   constructor(state, settings) {
@@ -44,6 +44,18 @@ export class Screen {
       this.pixels = null;
     }
     noteTime(this.state.presentTimes, performance.now());
+  }
+
+  // The menu's «Pixel interi»: whole-pixel scales instead of the smooth fill, remembered.
+  offerWholePixels(menu) {
+    const button = document.getElementById("whole-pixels");
+    button.setAttribute("aria-pressed", String(this.settings.wholePixels));
+    menu.control("whole-pixels", () => {
+      this.settings.wholePixels = !this.settings.wholePixels;
+      keepSettings();
+      button.setAttribute("aria-pressed", String(this.settings.wholePixels));
+      this.layout();
+    });
   }
 
   layout() {
