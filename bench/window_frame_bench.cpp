@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hosts/sdl/frame_scaler.hpp"
+#include "hosts/display/frame_scaler.hpp"
 
 namespace tesorivo {
 namespace {

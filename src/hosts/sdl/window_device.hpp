@@ -10,8 +10,8 @@
 
 #include "hosts/devices.hpp"
 #include "hosts/display/blink_and_cursor.hpp"
+#include "hosts/display/frame_scaler.hpp"
 #include "hosts/display/window_overlay.hpp"
-#include "hosts/sdl/frame_scaler.hpp"
 #include "hosts/sound/pc_speaker.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
