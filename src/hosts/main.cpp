@@ -95,7 +95,9 @@ std::unique_ptr<Device> makeRealDevice(const HostOptions& options) {
     whyNotWindow = tr("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // The terminal device refuses, with its reason, when standard input and output are not both one.
-  if (!device && (options.display == "terminal" || choose)) device = displays->terminal(whyNotTerminal);
+  if (!device && (options.display == "terminal" || choose)) {
+    device = displays->terminal(TerminalOptions{options.terminalPixels}, whyNotTerminal);
+  }
   if (!device) {
     if (options.display == "window") {
       complain(fill(tr("cannot open a window: {1}"), {whyNotWindow}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/devices.hpp"
 #include "report/report.hpp"
 
 namespace tesorivo {
@@ -25,6 +26,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
   std::optional<std::filesystem::path> textDump;
+  TerminalPixels terminalPixels = TerminalPixels::Auto;
   bool help = false;
   bool version = false;
 };
@@ -63,6 +65,10 @@ bool parseReportOptions(int argc, char** argv, ReportOptions& options);
 // each: a text with anything but blanks after the number is refused too.
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
                               ReportRequest& request);
+
+// --terminal-pixels' values: the name of each, and the value of a name (none for another).
+std::string_view terminalPixelsName(TerminalPixels pixels);
+std::optional<TerminalPixels> terminalPixelsNamed(std::string_view name);
 
 // Writes "tesorivo: message" to standard error.
 void complain(const std::string& message);

@@ -13,9 +13,11 @@ namespace {
 
 constexpr char kEscByte = '\x1b';
 
-InputStep keyStep(std::size_t consumed, KeyText key) { return {InputStep::Key, consumed, std::move(key)}; }
-InputStep skipped(std::size_t consumed) { return {InputStep::Skipped, consumed, {}}; }
-InputStep needMore() { return {InputStep::NeedMore, 0, {}}; }
+InputStep keyStep(std::size_t consumed, KeyText key) {
+  return {InputStep::Key, consumed, std::move(key), {}};
+}
+InputStep skipped(std::size_t consumed) { return {InputStep::Skipped, consumed, {}, {}}; }
+InputStep needMore() { return {InputStep::NeedMore, 0, {}, {}}; }
 InputStep loneEsc() { return keyStep(1, key::character(key::kEsc)); }
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -98,6 +100,42 @@ std::optional<PcKey> tildeKey(int number) {
   }
 }
 
+InputStep reportStep(std::size_t consumed, const TerminalReport& report) {
+  return {InputStep::Report, consumed, {}, report};
+}
+
+// The replies the host asks for, as they come: those of another kind, or of a form not known, are
+// skipped.
+InputStep csiReply(std::size_t length, char marker, char final, const int* parameters, int count) {
+  TerminalReport report;
+  if (marker == '?' && final == 'c') {
+    report.kind = TerminalReport::DeviceAttributes;
+    for (int i = 1; i < count; ++i) report.sixel = report.sixel || parameters[i] == 4;
+    return reportStep(length, report);
+  }
+  if (marker == '?' && final == 'S' && count >= 3) {
+    report.kind = TerminalReport::GraphicsAttribute;
+    report.item = parameters[0];
+    report.status = parameters[1];
+    report.value = parameters[2];
+    report.value2 = count >= 4 ? parameters[3] : 0;
+    return reportStep(length, report);
+  }
+  if (marker == 0 && final == 'R' && count == 2 && parameters[0] > 1) {
+    report.kind = TerminalReport::CursorPosition;
+    report.row = parameters[0];
+    report.column = parameters[1];
+    return reportStep(length, report);
+  }
+  if (marker == 0 && final == 't' && count == 3 && parameters[0] == 4) {
+    report.kind = TerminalReport::TextAreaPixels;
+    report.heightPixels = parameters[1];
+    report.widthPixels = parameters[2];
+    return reportStep(length, report);
+  }
+  return skipped(length);
+}
+
 InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
   // bytes starts with ESC [
   if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
@@ -109,23 +147,25 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
     }
     return skipped(4);
   }
-  std::array<int, 4> parameters{};
+  // Replies such as the device attributes carry a dozen numbers; keys at most two.
+  constexpr int kMaxParameters = 16;
+  std::array<int, kMaxParameters> parameters{};
   int count = 0;
   bool digits = false;
-  bool reply = false;
+  char marker = 0;
   std::size_t i = 2;
   for (; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b >= '0' && b <= '9') {
-      if (count < 4)
+      if (count < kMaxParameters)
         parameters[static_cast<std::size_t>(count)] =
-            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 10000);
+            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 100000);
       digits = true;
     } else if (b == ';' || b == ':') {
       ++count;
       digits = false;
     } else if (b >= 0x3C && b <= 0x3F) {
-      reply = true;  // a private marker: such sequences are replies, never keys
+      marker = static_cast<char>(b);  // a private marker: such sequences are replies, never keys
     } else if (b >= 0x20 && b <= 0x2F) {
       // intermediates
     } else if (b >= 0x40 && b <= 0x7E) {
@@ -137,10 +177,12 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
   }
   if (i >= bytes.size()) return nothingFollows ? loneEsc() : needMore();
   if (digits || count > 0) ++count;
+  count = std::min(count, kMaxParameters);
   const std::size_t length = i + 1;
-  if (reply) return skipped(length);
   const char final = bytes[i];
   const int first = count >= 1 ? parameters[0] : 0;
+  if (marker != 0 || final == 't' || (final == 'R' && count == 2 && first > 1))
+    return csiReply(length, marker, final, parameters.data(), count);
   const KeyModifiers modifiers = modifiersOf(count >= 2 ? parameters[1] : 0);
 
   if (const auto pc = letterKey(final)) {
@@ -173,6 +215,27 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
     default:
       return skipped(length);
   }
+}
+
+// ESC _ G keys ; message ESC \ (or BEL): the kitty graphics protocol's answer, "OK" or an error.
+InputStep kittyReply(std::string_view bytes, bool nothingFollows) {
+  constexpr std::size_t kLongestReply = 4096;
+  std::size_t end = 3;
+  while (end < bytes.size() && bytes[end] != '\a' && bytes[end] != kEscByte) ++end;
+  const bool cut = end >= bytes.size() || (bytes[end] == kEscByte && end + 1 >= bytes.size());
+  if (cut) {
+    // Wait for the rest; once nothing follows, what came is dropped, never typed.
+    if (!nothingFollows && bytes.size() < kLongestReply) return needMore();
+    return skipped(bytes.size());
+  }
+  // An ESC that starts no ST ends a broken reply, and starts whatever follows it.
+  if (bytes[end] == kEscByte && bytes[end + 1] != '\\') return skipped(end);
+  TerminalReport report;
+  report.kind = TerminalReport::KittyGraphics;
+  const std::string_view body = bytes.substr(3, end - 3);
+  const std::size_t semicolon = body.find(';');
+  report.ok = semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+  return reportStep(bytes[end] == kEscByte ? end + 2 : end + 1, report);
 }
 
 InputStep ss3Sequence(std::string_view bytes, bool nothingFollows) {
@@ -256,6 +319,10 @@ InputStep decodeTerminalInput(std::string_view bytes, bool nothingFollows) {
     const char b1 = bytes[1];
     if (b1 == '[') return csiSequence(bytes, nothingFollows);
     if (b1 == 'O') return ss3Sequence(bytes, nothingFollows);
+    if (b1 == '_') {
+      if (bytes.size() == 2 && !nothingFollows) return needMore();
+      if (bytes.size() > 2 && bytes[2] == 'G') return kittyReply(bytes, nothingFollows);
+    }
     const KeyText alt = altCharacterKey(b1);  // meta sends Esc: Alt+letter, Alt+digit
     if (!alt.empty()) return keyStep(2, alt);
     return loneEsc();
