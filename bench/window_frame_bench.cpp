@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hosts/display/frame_change.hpp"
 #include "hosts/display/frame_scaler.hpp"
 
 namespace tesorivo {

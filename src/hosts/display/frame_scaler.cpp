@@ -1,7 +1,6 @@
 #include "hosts/display/frame_scaler.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "hosts/display/blink_and_cursor.hpp"
 
@@ -35,64 +34,6 @@ PixelRect intersect(PixelRect a, PixelRect b) {
 }
 
 }  // namespace
-
-ChangedAreas changedAreas(const IndexedFrame& before, const IndexedFrame& after) {
-  ChangedAreas changed;
-  if (before.width != after.width || before.height != after.height ||
-      before.pixels.size() != after.pixels.size()) {
-    changed.areas[0] = {0, 0, after.width, after.height};
-    changed.count = after.width > 0 && after.height > 0 ? 1 : 0;
-    return changed;
-  }
-  const int width = after.width;
-  PixelRect band{};
-  bool inBand = false;
-  bool overflow = false;
-  int left = width;
-  int right = -1;
-  int top = after.height;
-  int bottom = -1;
-  auto close = [&](int endRow) {
-    if (!inBand) return;
-    band.height = endRow - band.y;
-    if (changed.count < kMaxChangedAreas) {
-      changed.areas[static_cast<std::size_t>(changed.count++)] = band;
-    } else {
-      overflow = true;
-    }
-    inBand = false;
-  };
-  for (int y = 0; y < after.height; ++y) {
-    const std::uint8_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width;
-    const std::uint8_t* b = after.pixels.data() + static_cast<std::size_t>(y) * width;
-    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) {
-      close(y);
-      continue;
-    }
-    int x0 = 0;
-    while (a[x0] == b[x0]) ++x0;
-    int x1 = width - 1;
-    while (a[x1] == b[x1]) --x1;
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-    top = std::min(top, y);
-    bottom = y;
-    if (!inBand) {
-      band = {x0, y, x1 - x0 + 1, 0};
-      inBand = true;
-    } else {
-      const int bandRight = std::max(band.x + band.width - 1, x1);
-      band.x = std::min(band.x, x0);
-      band.width = bandRight - band.x + 1;
-    }
-  }
-  close(after.height);
-  if (overflow) {
-    changed.areas[0] = {left, top, right - left + 1, bottom - top + 1};
-    changed.count = 1;
-  }
-  return changed;
-}
 
 void FrameScaler::makeTaps(std::vector<Tap>& taps, int targetPixels, int framePixels, bool fitMode,
                            int preScale) {

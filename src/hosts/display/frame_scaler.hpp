@@ -14,16 +14,6 @@ namespace tesorivo {
 // The 16 PC colours as the window's pixels hold them: 0xFFRRGGBB.
 std::array<std::uint32_t, 16> windowColours();
 
-// Where two frames differ, as at most kMaxChangedAreas rectangles of frame pixels (bands of rows,
-// each as wide as its changes); many scattered changes come as one rectangle around them all.
-inline constexpr int kMaxChangedAreas = 16;
-struct ChangedAreas {
-  std::array<PixelRect, kMaxChangedAreas> areas{};
-  int count = 0;
-};
-// Frames of different sizes differ everywhere.
-ChangedAreas changedAreas(const IndexedFrame& before, const IndexedFrame& after);
-
 class FrameScaler {
  public:
   // The frame's size and kind and the output's size; false when they are what they were.

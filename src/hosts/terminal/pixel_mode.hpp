@@ -4,7 +4,7 @@
 // from what the terminal answers.
 #include <string>
 
-#include "hosts/devices.hpp"
+#include "hosts/terminal/terminal.hpp"
 #include "hosts/terminal/terminal_input.hpp"
 
 namespace tesorivo {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "hosts/png.hpp"
+#include "hosts/display/frame_change.hpp"
+#include "hosts/pictures/png.hpp"
 #include "hosts/terminal/image_escapes.hpp"
 
 namespace tesorivo {

@@ -13,15 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/devices.hpp"
+#include "hosts/common/host_clock.hpp"
+#include "hosts/common/stop_signals.hpp"
+#include "hosts/common/texts.hpp"
 #include "hosts/files/write_all.hpp"
-#include "hosts/host_clock.hpp"
-#include "hosts/options.hpp"
-#include "hosts/stop_signals.hpp"
 #include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/image_escapes.hpp"
+#include "hosts/terminal/terminal.hpp"
 #include "hosts/terminal/terminal_input.hpp"
-#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
@@ -261,7 +260,7 @@ void TerminalDevice::awaitAnswers(int limitMillis) {
   const std::int64_t until = millis() + limitMillis;
   for (std::int64_t left = limitMillis; !answers_.deviceAttributes && left > 0; left = until - millis()) {
     readInput(static_cast<int>(left));
-    if (stop_signals::requested()) throw HostStop{4};
+    if (stop_signals::requested()) throw HostStop{ExitStatus::Stopped};
   }
 }
 
@@ -338,7 +337,7 @@ CellGrid TerminalDevice::cellGrid() const {
 }
 
 void TerminalDevice::react() {
-  if (stop_signals::requested()) throw HostStop{4};
+  if (stop_signals::requested()) throw HostStop{ExitStatus::Stopped};
   if (gTerminal.resized != 0 || gTerminal.resumed != 0) {
     gTerminal.resized = 0;
     gTerminal.resumed = 0;
@@ -360,10 +359,10 @@ void TerminalDevice::readInput(int timeoutMillis) {
       input_.append(bytes, static_cast<std::size_t>(n));
       inputArrivedMillis_ = millis();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      throw HostStop{4};  // the terminal is gone
+      throw HostStop{ExitStatus::Stopped};  // the terminal is gone
     }
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    throw HostStop{4};
+    throw HostStop{ExitStatus::Stopped};
   }
   decodeInput(false);
 }
@@ -434,7 +433,7 @@ void TerminalDevice::waitUntilFits(const ScreenMemory& screen) {
     readInput(inputTimeoutMillis());
     if (inputTimeoutMillis() == 0) decodeInput(true);
     while (!pending_.empty()) {
-      if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{4};
+      if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{ExitStatus::Stopped};
     }
     react();
   }
@@ -478,7 +477,7 @@ void TerminalDevice::draw(const ScreenMemory& screen, const DisplayHints& hints)
 }
 
 void TerminalDevice::send(const std::string& bytes) {
-  if (writeAll(STDOUT_FILENO, bytes) != 0) throw HostStop{4};  // the terminal is gone
+  if (writeAll(STDOUT_FILENO, bytes) != 0) throw HostStop{ExitStatus::Stopped};  // the terminal is gone
 }
 
 // Reads what the terminal has (waiting up to timeoutMillis), decodes the keys whose sequences are

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "hosts/devices.hpp"
 #include "hosts/display/blink_and_cursor.hpp"
 #include "hosts/terminal/escape_delay.hpp"
 #include "hosts/terminal/pixel_cells.hpp"
 #include "hosts/terminal/pixel_mode.hpp"
 #include "hosts/terminal/pixel_picture.hpp"
+#include "hosts/terminal/terminal.hpp"
 #include "hosts/terminal/terminal_grid.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "hosts/display/frame_change.hpp"
+
 namespace tesorivo {
 namespace {
 
@@ -134,32 +136,6 @@ TEST(FrameScaler, RepaintingTheChangedAreasEqualsRepaintingAll) {
     }
     EXPECT_EQ(partial.pixels, full.pixels) << c.output.width << "x" << c.output.height;
   }
-}
-
-TEST(FrameScaler, ChangedAreasAreBandsOfRows) {
-  const IndexedFrame a = blankFrame(640, 480);
-  EXPECT_EQ(changedAreas(a, a).count, 0);
-
-  IndexedFrame b = a;
-  b.pixels[static_cast<std::size_t>(10) * 640 + 20] = 3;
-  b.pixels[static_cast<std::size_t>(11) * 640 + 25] = 3;
-  b.pixels[static_cast<std::size_t>(300) * 640 + 639] = 3;
-  ChangedAreas changed = changedAreas(a, b);
-  ASSERT_EQ(changed.count, 2);
-  EXPECT_EQ(changed.areas[0], (PixelRect{20, 10, 6, 2}));
-  EXPECT_EQ(changed.areas[1], (PixelRect{639, 300, 1, 1}));
-
-  // More bands than there is room for: one rectangle around them all.
-  IndexedFrame striped = a;
-  for (int y = 0; y < 40; y += 2) striped.pixels[static_cast<std::size_t>(y) * 640 + 100 + y] = 9;
-  changed = changedAreas(a, striped);
-  ASSERT_EQ(changed.count, 1);
-  EXPECT_EQ(changed.areas[0], (PixelRect{100, 0, 39, 39}));
-
-  // Another size: all of it.
-  changed = changedAreas(blankFrame(640, 400), a);
-  ASSERT_EQ(changed.count, 1);
-  EXPECT_EQ(changed.areas[0], (PixelRect{0, 0, 640, 480}));
 }
 
 TEST(FrameScaler, NothingToPaintIntoNothing) {
