@@ -262,9 +262,16 @@ TEST(TerminalPty, ASixelTerminalGetsThePictureAt80x24WithoutTheSizeNotice) {
   EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
   EXPECT_EQ(out.find(kTooSmall), std::string::npos);
   EXPECT_LT(blinkBytesPerSecond(run), 32 * 1024);
-  // Past the title, a digit at the first question.
+  // Past the title, a digit at the first question, then one on the main screen's command line
+  // (the third picture cleared for: the 640x480 screen).
   run.type("x");
   ASSERT_TRUE(run.readFor(1.0));
+  EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
+  run.type("00\r5000000\r");
+  ASSERT_TRUE(run.readUntil([](const std::string& out) { return count(out, kClear) >= 3; }, 30));
+  ASSERT_TRUE(run.readFor(1.0));
+  const std::size_t main = run.output().rfind(kClear);
+  std::printf("  the whole main screen: %zu bytes\n", run.output().find(kUpdateEnd, main) - main);
   EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
 
   run.signal(SIGTERM);
@@ -287,6 +294,9 @@ TEST(TerminalPty, AKittyTerminalGetsImagesItReplacesByTheirIds) {
   EXPECT_EQ(out.find("\x1bP0;1;0q\"1;1;6"), std::string::npos);
   EXPECT_EQ(out.find(kTooSmall), std::string::npos);
   EXPECT_LT(blinkBytesPerSecond(run), 32 * 1024);
+  run.type("x");
+  ASSERT_TRUE(run.readFor(1.0));
+  EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
 
   // Suspended and resumed: the picture is drawn again, whole.
   run.signal(SIGTSTP);
