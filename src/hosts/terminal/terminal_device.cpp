@@ -210,11 +210,15 @@ bool TerminalDevice::open(const TerminalOptions& options, std::string& whyNot) {
   out_.reserve(256 * 1024);
   input_.reserve(4096);
   start_ = std::chrono::steady_clock::now();
-  choosePixels(options);
-  // What was typed before the program started is all there now: take it whole, so that it counts
-  // as typed before the first pause and a lone Esc among it is not held back.
-  readInput(0);
-  decodeInput(true);
+  try {
+    choosePixels(options);
+    // What was typed before the program started is all there now: take it whole, so that it counts
+    // as typed before the first pause and a lone Esc among it is not held back.
+    readInput(0);
+    decodeInput(true);
+  } catch (const HostStop& stop) {
+    stoppedEarly_ = stop.exitStatus;  // a signal, or the terminal gone: the first call says so
+  }
   return true;
 }
 
@@ -337,6 +341,7 @@ CellGrid TerminalDevice::cellGrid() const {
 }
 
 void TerminalDevice::react() {
+  if (stoppedEarly_) throw HostStop{*stoppedEarly_};
   if (stop_signals::requested()) throw HostStop{ExitStatus::Stopped};
   if (gTerminal.resized != 0 || gTerminal.resumed != 0) {
     gTerminal.resized = 0;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/display/blink_and_cursor.hpp"
@@ -98,6 +99,7 @@ class TerminalDevice final : public Device {
   DisplayHints drawnHints_{};
   std::int64_t lastDrawMillis_ = -1000;
   bool opened_ = false;
+  std::optional<ExitStatus> stoppedEarly_;  // stopped while it opened
 };
 
 }  // namespace tesorivo

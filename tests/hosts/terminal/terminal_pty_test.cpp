@@ -325,6 +325,16 @@ TEST(TerminalPty, ATerminalThatAnswersNothingGetsCharacters) {
   EXPECT_TRUE(run.modesRestored());
 }
 
+// A signal while the host waits for the terminal's answers ends the run as any other would.
+TEST(TerminalPty, ASignalWhileTheTerminalIsAskedEndsTheRun) {
+  PtyRun run({Answers::Silent, true, true, {}, {}});
+  ASSERT_TRUE(run.waitFor("\x1b[c", 30));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exitStatus(10), 4);
+  EXPECT_NE(run.output().rfind("\x1b[?1049l"), std::string::npos);
+  EXPECT_TRUE(run.modesRestored());
+}
+
 // Symbols asked for: not a question, and what comes is what tmux gets, where nothing is asked.
 TEST(TerminalPty, SymbolsAskedForAreTodaysCharacters) {
   PtyRun forced({Answers::Sixel, true, true, {"--terminal-pixels=symbols"}, {}});
