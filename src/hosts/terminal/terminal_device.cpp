@@ -596,14 +596,18 @@ void TerminalDevice::drawPixels(const ScreenMemory& screen, const DisplayHints& 
   markCursor(frame_, screen, state);
   out_.clear();
   out_ += "\x1b[?2026h";  // one update at a time where the terminal can
-  if (clearNeeded_ || screen.setup() != drawnSetup_) {
+  const bool cleared = clearNeeded_ || screen.setup() != drawnSetup_;
+  if (cleared) {
     out_ += "\x1b[0;40m\x1b[2J";
     picture_->forget();
     clearNeeded_ = false;
   }
+  const std::size_t images = out_.size();
   picture_->show(frame_, screen.isGraphics(), cellGrid(), out_);
+  // A phase that changes no pixel (a blink whose blinking cells are all blank) sends nothing.
+  const bool changed = cleared || out_.size() > images;
   out_ += "\x1b[?2026l";
-  send(out_);
+  if (changed) send(out_);
   noteKittyIds();
   drawnFrame_ = state;
   drawnSetup_ = screen.setup();

@@ -111,6 +111,11 @@ class PtyRun {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void signal(int number) { kill(program_, number); }
+  // A new size, as a terminal's window resized: the program gets SIGWINCH.
+  void resize(unsigned short columns, unsigned short rows, unsigned short width, unsigned short height) {
+    const winsize size{rows, columns, width, height};
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
 
   // The exit status, reading on meanwhile; -1 when it did not end within the seconds.
   int exitStatus(double seconds) {
@@ -280,6 +285,22 @@ TEST(TerminalPty, ASixelTerminalGetsThePictureAt80x24WithoutTheSizeNotice) {
   EXPECT_NE(tail.find("\x1b[2J\x1b[?8452l\x1b[?7h"), std::string::npos);
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos);
   EXPECT_TRUE(run.modesRestored());
+}
+
+// A larger window: the picture fitted anew into 1000x580 (the last of 30 rows left out), 773x580
+// from pixel 113, in cells from column 12.
+TEST(TerminalPty, AResizeFitsThePictureAnew) {
+  PtyRun run({});
+  ASSERT_TRUE(run.readUntil(titleBlinks, 30));
+  const std::size_t from = run.output().size();
+  run.resize(100, 30, 1000, 600);
+  // Cut at the terminal's largest image, 800x480 (24 rows), and the first 24 rows, whose blends are
+  // more than its 256 registers, an image a row; the last row left out.
+  ASSERT_TRUE(run.waitFor("\x1b[25;12H\x1bP0;1;0q\"1;1;780;100", 10, from));
+  EXPECT_NE(run.output().find("\x1b[1;12H\x1bP0;1;0q\"1;1;780;20", from), std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[30;", from), std::string::npos);
+  EXPECT_NE(run.output().find(kClear, from), std::string::npos);
+  EXPECT_EQ(run.output().find(kTooSmall), std::string::npos);
 }
 
 TEST(TerminalPty, AKittyTerminalGetsImagesItReplacesByTheirIds) {
