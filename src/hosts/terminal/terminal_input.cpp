@@ -136,55 +136,9 @@ InputStep csiReply(std::size_t length, char marker, char final, const int* param
   return skipped(length);
 }
 
-InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
-  // bytes starts with ESC [
-  if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
-  if (bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A .. E
-    if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
-    const char final = bytes[3];
-    if (final >= 'A' && final <= 'E') {
-      return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
-    }
-    return skipped(4);
-  }
-  // Replies such as the device attributes carry a dozen numbers; keys at most two.
-  constexpr int kMaxParameters = 16;
-  std::array<int, kMaxParameters> parameters{};
-  int count = 0;
-  bool digits = false;
-  char marker = 0;
-  std::size_t i = 2;
-  for (; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= '0' && b <= '9') {
-      if (count < kMaxParameters)
-        parameters[static_cast<std::size_t>(count)] =
-            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 100000);
-      digits = true;
-    } else if (b == ';' || b == ':') {
-      ++count;
-      digits = false;
-    } else if (b >= 0x3C && b <= 0x3F) {
-      marker = static_cast<char>(b);  // a private marker: such sequences are replies, never keys
-    } else if (b >= 0x20 && b <= 0x2F) {
-      // intermediates
-    } else if (b >= 0x40 && b <= 0x7E) {
-      break;
-    } else {
-      // A control byte inside: this was no sequence.
-      return loneEsc();
-    }
-  }
-  if (i >= bytes.size()) return nothingFollows ? loneEsc() : needMore();
-  if (digits || count > 0) ++count;
-  count = std::min(count, kMaxParameters);
-  const std::size_t length = i + 1;
-  const char final = bytes[i];
-  const int first = count >= 1 ? parameters[0] : 0;
-  if (marker != 0 || final == 't' || (final == 'R' && count == 2 && first > 1))
-    return csiReply(length, marker, final, parameters.data(), count);
-  const KeyModifiers modifiers = modifiersOf(count >= 2 ? parameters[1] : 0);
-
+// The key of "ESC [ parameters final", or nothing for a sequence that names none.
+InputStep csiKey(std::size_t length, char final, int first, int second, int count) {
+  const KeyModifiers modifiers = modifiersOf(count >= 2 ? second : 0);
   if (const auto pc = letterKey(final)) {
     // Only a first parameter of 1 (or none) names the plain key; "ESC [ 2 ; 5 R" style is something else.
     if (count >= 1 && first != 1) return skipped(length);
@@ -215,6 +169,51 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
     default:
       return skipped(length);
   }
+}
+
+InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
+  // bytes starts with ESC [
+  if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
+  if (bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A .. E
+    if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
+    const char final = bytes[3];
+    if (final >= 'A' && final <= 'E') {
+      return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
+    }
+    return skipped(4);
+  }
+  // Replies such as the device attributes carry a dozen numbers; keys at most two.
+  constexpr int kMaxParameters = 16;
+  std::array<int, kMaxParameters> parameters{};
+  int count = 0;
+  bool digits = false;
+  char marker = 0;
+  std::size_t i = 2;
+  for (; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= '0' && b <= '9') {
+      if (count < kMaxParameters)
+        parameters[static_cast<std::size_t>(count)] =
+            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 100000);
+      digits = true;
+    } else if (b == ';' || b == ':') {
+      ++count;
+      digits = false;
+    } else if (b >= 0x3C && b <= 0x3F) {
+      marker = static_cast<char>(b);  // a private marker: such sequences are replies, never keys
+    } else if (b >= 0x40 && b <= 0x7E) {
+      break;
+    } else if (b < 0x20 || b > 0x2F) {  // not an intermediate either
+      return loneEsc();                 // a control byte inside: this was no sequence
+    }
+  }
+  if (i >= bytes.size()) return nothingFollows ? loneEsc() : needMore();
+  if (digits || count > 0) ++count;
+  count = std::min(count, kMaxParameters);
+  const char final = bytes[i];
+  if (marker != 0 || final == 't' || (final == 'R' && count == 2 && parameters[0] > 1))
+    return csiReply(i + 1, marker, final, parameters.data(), count);
+  return csiKey(i + 1, final, count >= 1 ? parameters[0] : 0, parameters[1], count);
 }
 
 // ESC _ G keys ; message ESC \ (or BEL): the kitty graphics protocol's answer, "OK" or an error.
