@@ -18,6 +18,9 @@ for tool in Xvfb xterm xdotool; do
   command -v "$tool" >/dev/null || { echo "xterm test: $tool is missing (Debian: xvfb, xterm, xdotool)" >&2; exit 1; }
 done
 
+compgen -G '/usr/share/fonts/X11/misc/10x20*' >/dev/null ||
+  { echo "xterm test: the 10x20 font is missing (Debian: xfonts-base)" >&2; exit 1; }
+
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/xterm.XXXXXX")

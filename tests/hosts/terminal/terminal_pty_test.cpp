@@ -247,6 +247,26 @@ double blinkBytesPerSecond(PtyRun& run) {
   return rate;
 }
 
+// Waits until the screen after `from` is drawn and still but for its blinks: an update of a few
+// bytes (a blink, the cursor's), or none for half a second.
+bool settled(PtyRun& run, std::size_t from) {
+  std::size_t seen = run.output().size();
+  auto quietSince = Clock::now();
+  return run.readUntil(
+      [&](const std::string& out) {
+        if (out.size() != seen) {
+          seen = out.size();
+          quietSince = Clock::now();
+        }
+        const std::size_t last = out.rfind(kUpdateEnd);
+        if (last == std::string::npos || last < from) return false;
+        const std::size_t begin = out.rfind("\x1b[?2026h", last);
+        const bool small = begin != std::string::npos && begin > from && last - begin < 8 * 1024;
+        return small || Clock::now() - quietSince > std::chrono::milliseconds(500);
+      },
+      30);
+}
+
 // The bytes of the first update after a key.
 std::size_t keyUpdateBytes(PtyRun& run, std::string_view key) {
   const std::size_t from = run.output().size();
@@ -269,12 +289,14 @@ TEST(TerminalPty, ASixelTerminalGetsThePictureAt80x24WithoutTheSizeNotice) {
   EXPECT_LT(blinkBytesPerSecond(run), 32 * 1024);
   // Past the title, a digit at the first question, then one on the main screen's command line
   // (the third picture cleared for: the 640x480 screen).
+  std::size_t from = run.output().size();
   run.type("x");
-  ASSERT_TRUE(run.readFor(1.0));
+  ASSERT_TRUE(settled(run, from));
   EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
   run.type("00\r5000000\r");
   ASSERT_TRUE(run.readUntil([](const std::string& out) { return count(out, kClear) >= 3; }, 30));
-  ASSERT_TRUE(run.readFor(1.0));
+  from = run.output().rfind(kClear);
+  ASSERT_TRUE(settled(run, from));
   const std::size_t main = run.output().rfind(kClear);
   std::printf("  the whole main screen: %zu bytes\n", run.output().find(kUpdateEnd, main) - main);
   EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
@@ -315,8 +337,9 @@ TEST(TerminalPty, AKittyTerminalGetsImagesItReplacesByTheirIds) {
   EXPECT_EQ(out.find("\x1bP0;1;0q\"1;1;6"), std::string::npos);
   EXPECT_EQ(out.find(kTooSmall), std::string::npos);
   EXPECT_LT(blinkBytesPerSecond(run), 32 * 1024);
+  const std::size_t from = run.output().size();
   run.type("x");
-  ASSERT_TRUE(run.readFor(1.0));
+  ASSERT_TRUE(settled(run, from));
   EXPECT_LT(keyUpdateBytes(run, "1"), 40u * 1024);
 
   // Suspended and resumed: the picture is drawn again, whole.
