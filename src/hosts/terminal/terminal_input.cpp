@@ -104,44 +104,105 @@ InputStep reportStep(std::size_t consumed, const TerminalReport& report) {
   return {InputStep::Report, consumed, {}, report};
 }
 
+// The Linux console's F1 to F5: ESC [ [ A .. E.
+InputStep linuxFunctionKey(std::string_view bytes, bool nothingFollows) {
+  if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
+  const char final = bytes[3];
+  if (final >= 'A' && final <= 'E') {
+    return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
+  }
+  return skipped(4);
+}
+
+// A control sequence's parts after ESC [: its numeric parameters (replies such as the device
+// attributes carry a dozen; keys at most two), its private marker (such sequences are replies, never
+// keys), and where its final byte stands (0 while it has not come).
+struct CsiParts {
+  static constexpr int kMaxParameters = 16;
+  std::array<int, kMaxParameters> parameters{};
+  int count = 0;
+  char marker = 0;
+  std::size_t finalAt = 0;
+  bool broken = false;  // a control byte inside: this was no sequence
+};
+
+CsiParts readCsi(std::string_view bytes) {
+  CsiParts parts;
+  bool digits = false;
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= '0' && b <= '9') {
+      if (parts.count < CsiParts::kMaxParameters) {
+        int& parameter = parts.parameters[static_cast<std::size_t>(parts.count)];
+        parameter = std::min(parameter * 10 + (b - '0'), 100000);
+      }
+      digits = true;
+    } else if (b == ';' || b == ':') {
+      ++parts.count;
+      digits = false;
+    } else if (b >= 0x3C && b <= 0x3F) {
+      parts.marker = static_cast<char>(b);
+    } else if (b >= 0x20 && b <= 0x2F) {
+      // intermediates
+    } else if (b >= 0x40 && b <= 0x7E) {
+      if (digits || parts.count > 0) ++parts.count;
+      parts.count = std::min(parts.count, CsiParts::kMaxParameters);
+      parts.finalAt = i;
+      return parts;
+    } else {
+      parts.broken = true;
+      return parts;
+    }
+  }
+  return parts;
+}
+
+// Whether a complete sequence is a reply: a private marker, a window report (CSI ... t), or a cursor
+// report on a row below the first (a row of 1 is xterm's modified F3).
+bool isReply(char final, const CsiParts& parts) {
+  return parts.marker != 0 || final == 't' || (final == 'R' && parts.count == 2 && parts.parameters[0] > 1);
+}
+
 // The replies the host asks for, as they come: those of another kind, or of a form not known, are
 // skipped.
-InputStep csiReply(std::size_t length, char marker, char final, const int* parameters, int count) {
+InputStep csiReply(char final, const CsiParts& parts, std::size_t length) {
+  const auto& p = parts.parameters;
   TerminalReport report;
-  if (marker == '?' && final == 'c') {
+  if (parts.marker == '?' && final == 'c') {
     report.kind = TerminalReport::DeviceAttributes;
-    for (int i = 1; i < count; ++i) report.sixel = report.sixel || parameters[i] == 4;
+    for (int i = 1; i < parts.count; ++i) report.sixel = report.sixel || p[static_cast<std::size_t>(i)] == 4;
     return reportStep(length, report);
   }
-  if (marker == '?' && final == 'S' && count >= 3) {
+  if (parts.marker == '?' && final == 'S' && parts.count >= 3) {
     report.kind = TerminalReport::GraphicsAttribute;
-    report.item = parameters[0];
-    report.status = parameters[1];
-    report.value = parameters[2];
-    report.value2 = count >= 4 ? parameters[3] : 0;
+    report.item = p[0];
+    report.status = p[1];
+    report.value = p[2];
+    report.value2 = parts.count >= 4 ? p[3] : 0;
     return reportStep(length, report);
   }
-  if (marker == 0 && final == 'R' && count == 2 && parameters[0] > 1) {
+  if (parts.marker == 0 && final == 'R' && parts.count == 2) {
     report.kind = TerminalReport::CursorPosition;
-    report.row = parameters[0];
-    report.column = parameters[1];
+    report.row = p[0];
+    report.column = p[1];
     return reportStep(length, report);
   }
-  if (marker == 0 && final == 't' && count == 3 && parameters[0] == 4) {
+  if (parts.marker == 0 && final == 't' && parts.count == 3 && p[0] == 4) {
     report.kind = TerminalReport::TextAreaPixels;
-    report.heightPixels = parameters[1];
-    report.widthPixels = parameters[2];
+    report.heightPixels = p[1];
+    report.widthPixels = p[2];
     return reportStep(length, report);
   }
   return skipped(length);
 }
 
-// The key of "ESC [ parameters final", or nothing for a sequence that names none.
-InputStep csiKey(std::size_t length, char final, int first, int second, int count) {
-  const KeyModifiers modifiers = modifiersOf(count >= 2 ? second : 0);
+// The key of a complete sequence `length` bytes long, by its final byte.
+InputStep csiKey(char final, const CsiParts& parts, std::size_t length) {
+  const int first = parts.count >= 1 ? parts.parameters[0] : 0;
+  const KeyModifiers modifiers = modifiersOf(parts.count >= 2 ? parts.parameters[1] : 0);
   if (const auto pc = letterKey(final)) {
     // Only a first parameter of 1 (or none) names the plain key; "ESC [ 2 ; 5 R" style is something else.
-    if (count >= 1 && first != 1) return skipped(length);
+    if (parts.count >= 1 && first != 1) return skipped(length);
     return keyStep(length, pcKeyText(*pc, modifiers));
   }
   switch (final) {
@@ -174,46 +235,14 @@ InputStep csiKey(std::size_t length, char final, int first, int second, int coun
 InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
   // bytes starts with ESC [
   if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
-  if (bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A .. E
-    if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
-    const char final = bytes[3];
-    if (final >= 'A' && final <= 'E') {
-      return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
-    }
-    return skipped(4);
-  }
-  // Replies such as the device attributes carry a dozen numbers; keys at most two.
-  constexpr int kMaxParameters = 16;
-  std::array<int, kMaxParameters> parameters{};
-  int count = 0;
-  bool digits = false;
-  char marker = 0;
-  std::size_t i = 2;
-  for (; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= '0' && b <= '9') {
-      if (count < kMaxParameters)
-        parameters[static_cast<std::size_t>(count)] =
-            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 100000);
-      digits = true;
-    } else if (b == ';' || b == ':') {
-      ++count;
-      digits = false;
-    } else if (b >= 0x3C && b <= 0x3F) {
-      marker = static_cast<char>(b);  // a private marker: such sequences are replies, never keys
-    } else if (b >= 0x40 && b <= 0x7E) {
-      break;
-    } else if (b < 0x20 || b > 0x2F) {  // not an intermediate either
-      return loneEsc();                 // a control byte inside: this was no sequence
-    }
-  }
-  if (i >= bytes.size()) return nothingFollows ? loneEsc() : needMore();
-  if (digits || count > 0) ++count;
-  count = std::min(count, kMaxParameters);
-  const char final = bytes[i];
-  if (marker != 0 || final == 't' || (final == 'R' && count == 2 && parameters[0] > 1))
-    return csiReply(i + 1, marker, final, parameters.data(), count);
-  return csiKey(i + 1, final, count >= 1 ? parameters[0] : 0, parameters[1], count);
+  if (bytes[2] == '[') return linuxFunctionKey(bytes, nothingFollows);
+  const CsiParts parts = readCsi(bytes);
+  if (parts.broken) return loneEsc();
+  if (parts.finalAt == 0) return nothingFollows ? loneEsc() : needMore();
+  const std::size_t length = parts.finalAt + 1;
+  const char final = bytes[parts.finalAt];
+  if (isReply(final, parts)) return csiReply(final, parts, length);
+  return csiKey(final, parts, length);
 }
 
 // ESC _ G keys ; message ESC \ (or BEL): the kitty graphics protocol's answer, "OK" or an error.
