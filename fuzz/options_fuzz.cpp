@@ -63,6 +63,7 @@ void checkHost(const std::vector<std::string>& args) {
   if (options.version) again.push_back("--version");
   if (!options.display.empty()) again.push_back("--display=" + options.display);
   if (options.scale != 0) again.push_back("--scale=" + std::to_string(options.scale));
+  again.push_back("--terminal-pixels=" + std::string(terminalPixelsName(options.terminalPixels)));
   for (const auto& [name, value] :
        {std::pair{"--drive-c", options.driveC}, std::pair{"--keys", options.keys},
         std::pair{"--snapshot-dir", options.snapshotDir}, std::pair{"--screenshot", options.screenshot},
@@ -75,7 +76,8 @@ void checkHost(const std::vector<std::string>& args) {
   if (second.display != options.display || second.scale != options.scale || second.driveC != options.driveC ||
       second.keys != options.keys || second.snapshotDir != options.snapshotDir ||
       second.screenshot != options.screenshot || second.screenshotDir != options.screenshotDir ||
-      second.textDump != options.textDump || second.help != options.help || second.version != options.version)
+      second.textDump != options.textDump || second.help != options.help ||
+      second.version != options.version || second.terminalPixels != options.terminalPixels)
     fail("the program's options parse again to others");
 }
 
