@@ -182,8 +182,26 @@ std::string sampleWithAFormulaName() {
   return bytes;
 }
 
-// LibreOffice opens the workbook: the sheets in the locale's language and order, the numbers of the
-// JSON, the names as text (the formula-like one too), the map's very PNG on a sheet of its own.
+// The net yields of the text's ranking added up, as a whole number of lire.
+std::string sumOfTheTextsNetYields(const std::string& text) {
+  long long total = 0;
+  bool inTable = false;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("Pos. N. Banca", 0) == 0) {
+      inTable = true;
+    } else if (inTable && line.empty()) {
+      break;
+    } else if (inTable) {
+      total += std::stoll(line.substr(34, 14));  // the net yield's column
+    }
+  }
+  return std::to_string(total);
+}
+
+// LibreOffice opens the workbook: the sheets in the locale's language and order, every number the
+// one the text table shows (the sample's best net yield is 73499.998... lire, shown as 73500), so a
+// column sums to the text's total; the names as text (the formula-like one too), the map's very PNG
+// on a sheet of its own.
 TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
   drive.write("QUIRVAL/QUIRVAL.NLS", sampleWithAFormulaName());
   const struct {
@@ -211,17 +229,25 @@ TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
     const test::ProcessResult json = test::runTesorivo(arguments, {c.language});
     ASSERT_EQ(json.exitStatus, 0) << json.standardError;
     const fs::path jsonFile = out.write("report.json", json.standardOutput);
+    arguments.back() = "--format=text";
+    const test::ProcessResult text = test::runTesorivo(arguments, {c.language});
+    ASSERT_EQ(text.exitStatus, 0) << text.standardError;
+    const fs::path textFile = out.write("report.txt", text.standardOutput);
 
     test::TempDir work("xlsx-read");
     std::string command = "python3 '" TESORIVO_SOURCE_DIR "/tests/report/xlsx_readback.py' '" +
-                          xlsx.string() + "' '" + jsonFile.string() + "' '" + work.path().string() + "'";
+                          xlsx.string() + "' '" + jsonFile.string() + "' '" + textFile.string() + "' '" +
+                          work.path().string() + "'";
     for (const std::string& sheet : c.sheets) command += " '" + sheet + "'";
     if (c.map) command += " '--map=" + map.string() + "'";
     const test::ShellResult read = test::runShell(command + " 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> lines = linesOf(read.output);
-    ASSERT_EQ(lines.size(), 13u) << read.output;
+    ASSERT_EQ(lines.size(), 14u) << read.output;
     EXPECT_EQ(lines[0], "ok");
+    // The text's net yields in whole lire, which LibreOffice sums to the lira: 73500 + 21625 -
+    // 112625 for the sample's three winners, the rest of the twelve as the table shows them.
+    EXPECT_EQ(lines[1], sumOfTheTextsNetYields(text.standardOutput)) << text.standardOutput;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "=1+1"), lines.end()) << read.output;
     fs::remove(xlsx);
   }
