@@ -206,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size
     readAccountBytes(std::string_view(bytes, static_cast<std::size_t>(size)), *book, name);
     reply.clear();
   } catch (const FatalError& error) {
-    reply = error.text + " (" + error.where + ")";
+    reply = error.text + " (" + placeOfError(error.where, error.line) + ")";
   }
   return reply.c_str();
 }
@@ -231,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 // own book and would save it over them). The empty text, or the save's error.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
   reply.clear();
-  if (device != nullptr) return reply.assign("the program is running").c_str();
+  if (device != nullptr) return reply.assign(tr("the program is running")).c_str();
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   std::error_code ec;
   fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
@@ -257,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const c
   try {
     loadAccountFile(drive(), kDataPath, *book);
   } catch (const FatalError& fatal) {
-    return reply.assign(fatalErrorLine(fatal)).c_str();
+    return reply.assign(fatalErrorText(fatal.text, fatal.where, fatal.line)).c_str();
   }
   auto report = std::make_unique<Report>();
   if (const int missing = computeReport(*book, request, *report); missing != 0) {

@@ -548,6 +548,48 @@ TEST_F(ReportCommand, AnUnreadableBookIsStatusOneWithTheFatalErrorReportsLine) {
   }
 }
 
+// A book an editor saved as UTF-8 is read as the PC reads it, its bytes as they are, with a word of
+// how to bring it in converted; from every source the report reads.
+TEST_F(ReportCommand, AUtf8BookIsReadAsItIsWithAWordOfHowToImportIt) {
+  std::string book = test::readFile(kSample);
+  book.replace(book.find("BANCA FERRO"), 11, "BANCA FORL\xC3\x8C");
+  const fs::path file = drive.write("QUIRVAL/QUIRVAL.NLS", book);
+  const fs::path named = out.write("libro mio.nls", book);
+  const std::string said =
+      " looks like UTF-8 text, as editors save it today, not like the PC's CP850: its accented letters show "
+      "as "
+      "other characters. To bring it in converted, run: tesorivo import ";
+  const struct {
+    std::string source;
+    std::string input;  // for --book=-
+    std::string warning;
+  } cases[] = {
+      {"--drive-c=" + drive.path().string(), "",
+       "the account book " + file.string() + said + file.string() + " --drive-c=" + drive.path().string()},
+      {"--book=" + named.string(), "",
+       "the account book " + named.string() + said + "'" + named.string() + "'"},
+      {"--book=-", named.string(), "the account book on standard input" + said + "FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 '" TESORIVO_EXE
+                          "' report --operations=150 --balance=5000000 '" +
+                          c.source + "'";
+    if (!c.input.empty()) command += " <'" + c.input + "'";
+    const test::ShellResult run = test::runShell(command + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "tesorivo: " + c.warning + "\n");
+  }
+  // The names as the PC shows those bytes.
+  const test::ProcessResult text = report({"--operations=150", "--balance=5000000"});
+  EXPECT_TRUE(contains(text.standardOutput, "BANCA FORL\xE2\x94\x9C\xC3\xAE")) << text.standardOutput;
+  EXPECT_EQ(
+      report({"--operations=150", "--balance=5000000"}).standardError.find("tesorivo: the account book"), 0u);
+  // A book in CP850 says nothing.
+  drive.write("QUIRVAL/QUIRVAL.NLS", test::readFile(kSample));
+  EXPECT_EQ(report({"--operations=150", "--balance=5000000"}).standardError, "");
+}
+
 TEST_F(ReportCommand, BadOptionsAreUsageErrorsNamingThem) {
   const struct {
     std::vector<std::string> arguments;
