@@ -1,6 +1,5 @@
 #include "apps/export/export_command.hpp"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -10,7 +9,7 @@
 #include "hosts/common/texts.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/arguments.hpp"
+#include "hosts/options/book_file_options.hpp"
 #include "machine/drive.hpp"
 
 namespace tesorivo {
@@ -19,40 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ExportOptions {
-  std::optional<fs::path> file;
-  std::optional<fs::path> driveC;
-  bool utf8 = false;
-  bool help = false;
-};
-
-constexpr std::array<std::string_view, 1> kExportValueOptions = {"--drive-c"};
-constexpr std::array<std::string_view, 3> kExportFlags = {"--utf8", "--help", "-h"};
-
-void tryHelp() { std::fputs(tr("Try 'tesorivo export --help'.\n"), stderr); }
-
-bool parseExportOptions(int argc, char** argv, ExportOptions& options) {
-  std::string error = readArguments(argc, argv, kExportFlags, kExportValueOptions, nullptr,
-                                    marked("unknown option {1} of export"),
-                                    [&](std::string_view name, std::string value) -> std::string {
-                                      if (name == "--help" || name == "-h") {
-                                        options.help = true;
-                                      } else if (name == "--utf8") {
-                                        options.utf8 = true;
-                                      } else if (name == "--drive-c") {
-                                        options.driveC = fs::path(value);
-                                      } else if (options.file) {
-                                        return fill(tr("export takes one FILE, not also {1}"), {value});
-                                      } else {
-                                        options.file = fs::path(value);
-                                      }
-                                      return {};
-                                    });
-  if (error.empty() && !options.help && !options.file)
-    error = tr("export needs the FILE to write the book to");
-  if (!error.empty()) complain(error);
-  return error.empty();
-}
+// The command's own usage errors.
+constexpr BookFileWords kExportWords = {
+    marked("unknown option {1} of export"), marked("export takes one FILE, not also {1}"),
+    marked("export needs the FILE to write the book to"), marked("Try 'tesorivo export --help'.\n")};
 
 // What a user whose default drive folder holds no book yet can do about it, said after the error.
 void sayHowToGetABook(const fs::path& drive) {
@@ -102,11 +71,8 @@ std::string exportMention() {
 }
 
 ExitStatus runExportCommand(int argc, char** argv, const std::optional<fs::path>& defaultDrive) {
-  ExportOptions options;
-  if (!parseExportOptions(argc, argv, options)) {
-    tryHelp();
-    return ExitStatus::HostError;
-  }
+  BookFileOptions options;
+  if (!parseBookFileOptions(argc, argv, true, kExportWords, options)) return ExitStatus::HostError;
   if (options.help) {
     std::fputs(exportUsage().c_str(), stdout);
     return ExitStatus::Done;

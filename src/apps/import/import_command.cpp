@@ -1,6 +1,5 @@
 #include "apps/import/import_command.hpp"
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -11,7 +10,7 @@
 #include "hosts/common/texts.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/arguments.hpp"
+#include "hosts/options/book_file_options.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "text/errors.hpp"
@@ -22,37 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ImportOptions {
-  std::optional<fs::path> file;
-  std::optional<fs::path> driveC;
-  bool help = false;
-};
-
-constexpr std::array<std::string_view, 1> kImportValueOptions = {"--drive-c"};
-constexpr std::array<std::string_view, 2> kImportFlags = {"--help", "-h"};
-
-void tryHelp() { std::fputs(tr("Try 'tesorivo import --help'.\n"), stderr); }
-
-bool parseImportOptions(int argc, char** argv, ImportOptions& options) {
-  std::string error = readArguments(argc, argv, kImportFlags, kImportValueOptions, nullptr,
-                                    marked("unknown option {1} of import"),
-                                    [&](std::string_view name, std::string value) -> std::string {
-                                      if (name == "--help" || name == "-h") {
-                                        options.help = true;
-                                      } else if (name == "--drive-c") {
-                                        options.driveC = fs::path(value);
-                                      } else if (options.file) {
-                                        return fill(tr("import takes one FILE, not also {1}"), {value});
-                                      } else {
-                                        options.file = fs::path(value);
-                                      }
-                                      return {};
-                                    });
-  if (error.empty() && !options.help && !options.file)
-    error = tr("import needs the FILE of the book to bring in");
-  if (!error.empty()) complain(error);
-  return error.empty();
-}
+// The command's own usage errors.
+constexpr BookFileWords kImportWords = {
+    marked("unknown option {1} of import"), marked("import takes one FILE, not also {1}"),
+    marked("import needs the FILE of the book to bring in"), marked("Try 'tesorivo import --help'.\n")};
 
 // The bytes of the file to import, as the program will read them: CP850 as it is, UTF-8 text
 // converted (`converted` true). Nothing, with the reason said, when the file cannot be read, holds a
@@ -191,11 +163,8 @@ std::string importMention() {
 
 ExitStatus runImportCommand(int argc, char** argv, const std::optional<fs::path>& defaultDrive,
                             const std::function<bool(const fs::path&)>& firstRun) {
-  ImportOptions options;
-  if (!parseImportOptions(argc, argv, options)) {
-    tryHelp();
-    return ExitStatus::HostError;
-  }
+  BookFileOptions options;
+  if (!parseBookFileOptions(argc, argv, false, kImportWords, options)) return ExitStatus::HostError;
   if (options.help) {
     std::fputs(importUsage().c_str(), stdout);
     return ExitStatus::Done;

@@ -17,11 +17,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-unsigned modeOf(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-}
-
 // The sample book with accented names in CP850: "CITTÀ" and "FORLÌ".
 std::string accentedSample() {
   std::string book = test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS");
@@ -52,7 +47,7 @@ TEST_F(ExportCommand, WritesTheBookAsItIsOrAsUtf8Text) {
   const test::ProcessResult plain = run("export", out.path() / "copia.nls");
   EXPECT_EQ(plain.exitStatus, 0) << plain.standardError;
   EXPECT_EQ(out.read("copia.nls"), accentedSample());
-  EXPECT_EQ(modeOf(out.path() / "copia.nls"), 0600u);
+  EXPECT_EQ(test::fileMode(out.path() / "copia.nls"), 0600u);
   EXPECT_EQ(plain.standardError, "tesorivo: exported the account book " + book().string() + " to " +
                                      (out.path() / "copia.nls").string() + "\n");
 
@@ -64,7 +59,7 @@ TEST_F(ExportCommand, WritesTheBookAsItIsOrAsUtf8Text) {
   expected.replace(expected.find("CASSA FORL\xDE"), 11, "CASSA FORL\xC3\x8C");
   expected.replace(expected.find("CITT\xB7"), 5, "CITT\xC3\x80");
   EXPECT_EQ(test::readFile(text), expected);
-  EXPECT_EQ(modeOf(text), 0644u);
+  EXPECT_EQ(test::fileMode(text), 0644u);
   EXPECT_TRUE(contains(utf8.standardError, "as UTF-8 text")) << utf8.standardError;
   EXPECT_EQ(test::readFile(book()), accentedSample());  // only read
 }

@@ -17,11 +17,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-unsigned modeOf(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-}
-
 const std::string kSample = test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS");
 
 // The sample with its second bank renamed, in the bytes a file would hold.
@@ -78,7 +73,7 @@ TEST_F(ImportCommand, ACp850OrUtf8BookGoesInAndTheOldOneIsKept) {
     const test::ProcessResult run = import(files.write("new.nls", c.file));
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(test::readFile(book()), c.book);
-    EXPECT_EQ(modeOf(book()), 0644u);
+    EXPECT_EQ(test::fileMode(book()), 0644u);
     EXPECT_TRUE(contains(run.standardError, "imported " + (files.path() / "new.nls").string() +
                                                 " as the account book " + book().string()))
         << run.standardError;
@@ -88,7 +83,7 @@ TEST_F(ImportCommand, ACp850OrUtf8BookGoesInAndTheOldOneIsKept) {
     ASSERT_EQ(kept.size(), 1u);
     const fs::path copy = drive.path() / "QUIRVAL" / kept[0];
     EXPECT_EQ(test::readFile(copy), before);
-    EXPECT_EQ(modeOf(copy), 0600u);
+    EXPECT_EQ(test::fileMode(copy), 0600u);
     EXPECT_TRUE(contains(run.standardError, "the book it replaced is kept as " + copy.string()));
     fs::remove(copy);
     EXPECT_EQ(
@@ -163,7 +158,7 @@ TEST_F(ImportCommand, ANewBookIsPrivate) {
   fs::remove(book());
   EXPECT_EQ(import(file).exitStatus, 0);
   EXPECT_EQ(test::readFile(book()), test::readFile(file));
-  EXPECT_EQ(modeOf(book()), 0600u);
+  EXPECT_EQ(test::fileMode(book()), 0600u);
 
   test::TempDir home("import-home");
   const test::ProcessResult fresh =
@@ -174,8 +169,8 @@ TEST_F(ImportCommand, ANewBookIsPrivate) {
   EXPECT_EQ(test::readFile(made / "QUIRVAL" / "QUIRVAL.NLS"), test::readFile(file));
   EXPECT_TRUE(copies(made).empty()) << "a copy of the sample book";
   for (const fs::path& folder : {made.parent_path(), made, made / "QUIRVAL"})
-    EXPECT_EQ(modeOf(folder), 0700u) << folder;
-  EXPECT_EQ(modeOf(made / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
+    EXPECT_EQ(test::fileMode(folder), 0700u) << folder;
+  EXPECT_EQ(test::fileMode(made / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
 }
 
 TEST_F(ImportCommand, ItsCommandLine) {

@@ -54,15 +54,11 @@ TEST(FirstRun, MakesItsFoldersAndTheBookPrivate) {
   const FirstRunSeed seed = seedFirstRun(std::nullopt, home.drive, home.samples);
   ::umask(umask);
   ASSERT_EQ(seed.outcome, Outcome::Seeded) << seed.note;
-  const auto modeOf = [](const fs::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-  };
-  EXPECT_EQ(modeOf(home.dir.path() / "data"), 0755u);
+  EXPECT_EQ(test::fileMode(home.dir.path() / "data"), 0755u);
   for (const fs::path& folder : {home.drive.parent_path(), home.drive, home.drive / "QUIRVAL"}) {
-    EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    EXPECT_EQ(test::fileMode(folder), 0700u) << folder;
   }
-  EXPECT_EQ(modeOf(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
+  EXPECT_EQ(test::fileMode(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
 }
 
 TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {

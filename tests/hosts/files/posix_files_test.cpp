@@ -118,21 +118,17 @@ TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
 TEST_F(DriveFiles, ABookMadeAfreshIsPrivateAndAnExistingOneKeepsItsMode) {
   PosixFiles privateFiles(NewFiles::Private);
   const DriveC drive(root().string(), privateFiles);
-  const auto modeOf = [](const fs::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-  };
   const mode_t umask = ::umask(0);
   ASSERT_EQ(drive.replaceFile(kFile, "new"), nullptr);
-  EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_EQ(test::fileMode(file()), 0600u);
   for (const mode_t mode : {0644u, 0640u, 0600u}) {
     ::chmod(file().c_str(), mode);
     ASSERT_EQ(drive.replaceFile(kFile, "again"), nullptr);
-    EXPECT_EQ(modeOf(file()), mode);
+    EXPECT_EQ(test::fileMode(file()), mode);
   }
   // A picture or a report is for whoever the umask lets read it.
   ASSERT_EQ(writeFileInPlace((folder() / "picture.png").string(), "png"), FileError::None);
-  EXPECT_EQ(modeOf(folder() / "picture.png"), 0666u);
+  EXPECT_EQ(test::fileMode(folder() / "picture.png"), 0666u);
   ::umask(umask);
 }
 
