@@ -66,8 +66,7 @@ std::string exportUsage() {
 }
 
 std::string exportMention() {
-  return tr(
-      "  tesorivo export FILE [--utf8] [--drive-c=DIR]   takes it out   (see 'tesorivo export --help')\n");
+  return tr("  tesorivo export FILE [--utf8] [--drive-c=DIR]   (see 'tesorivo export --help')\n");
 }
 
 ExitStatus runExportCommand(int argc, char** argv, const std::optional<fs::path>& defaultDrive) {

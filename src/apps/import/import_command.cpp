@@ -157,8 +157,7 @@ std::string importUsage() {
 }
 
 std::string importMention() {
-  return tr(
-      "  tesorivo import FILE [--drive-c=DIR]      brings a book in   (see 'tesorivo import --help')\n");
+  return tr("  tesorivo import FILE [--drive-c=DIR]            (see 'tesorivo import --help')\n");
 }
 
 ExitStatus runImportCommand(int argc, char** argv, const std::optional<fs::path>& defaultDrive,
