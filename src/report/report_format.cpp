@@ -14,6 +14,7 @@
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "report/report.hpp"
+#include "text/number_reading.hpp"
 #include "text/number_writing.hpp"
 #include "text/pictures.hpp"
 
@@ -179,9 +180,15 @@ std::string numberText(double value) {
   return text;
 }
 
+// The numeric fields of the tables, which the spreadsheet's numbers are rounded by too.
+constexpr std::string_view kLireField = "##############";
+constexpr std::string_view kShareField = "###.####";
+constexpr std::string_view kBoxLireField = "#############";
+constexpr std::string_view kOperationsField = "########";
+
 // Whole lire rounded as the table's fields round them.
 std::string wholeLire(double value) {
-  std::string text = picture("##############", {value});
+  std::string text = picture(kLireField, {value});
   text.erase(0, text.find_first_not_of(' '));
   return text;
 }
@@ -194,14 +201,23 @@ constexpr std::string_view kName = "\\          \\";  // 12 characters, as on th
 
 constexpr std::string_view kRankHeader =
     "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
-constexpr std::string_view kRankRow =
-    "#### \\\\ \\          \\ \\          \\ ############## ############## ###.####";
 constexpr std::string_view kRegionHeader1 =
     "                                   Giacenza L.               Operaz.";
 constexpr std::string_view kRegionHeader2 =
     "N. Banca        Conto                   da            a       da       a";
-constexpr std::string_view kRegionRow =
-    "\\\\ \\          \\ \\          \\ ############# ############# ######## ########";
+
+std::string rankRowPicture() {
+  std::string row = "#### \\\\ ";
+  for (std::string_view field : {kName, kName, kLireField, kLireField}) (row += field) += ' ';
+  return row += kShareField;
+}
+
+std::string regionRowPicture() {
+  std::string row = "\\\\ ";
+  for (std::string_view field : {kName, kName, kBoxLireField, kBoxLireField, kOperationsField})
+    (row += field) += ' ';
+  return row += kOperationsField;
+}
 
 std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
 
@@ -296,6 +312,8 @@ std::string reportText(const Report& report) {
   line(sentences.best);
   line("");
 
+  static const std::string kRankRow = rankRowPicture();
+  static const std::string kRegionRow = regionRowPicture();
   cp850Line(kRankHeader);
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
@@ -321,6 +339,33 @@ std::string reportText(const Report& report) {
     for (const std::string& text : sentences.emptySlot) line(text);
   }
   return out;
+}
+
+namespace {
+
+// A value as a field of the table shows it, read back: rounded as the field rounds, and a field too
+// narrow for it in the exponent form it then takes.
+double asShown(std::string_view field, double value) {
+  if (!std::isfinite(value)) return value;
+  std::string text = picture(field, {value});
+  if (const std::size_t mark = text.find('%'); mark != std::string::npos) text.erase(mark, 1);
+  return readNumber(text);
+}
+
+}  // namespace
+
+ShownRow shownNumbers(const ReportRow& row) {
+  return {asShown(kLireField, row.netYield),           asShown(kLireField, row.differenceFromBest),
+          asShown(kShareField, row.shareWonPercent),   asShown(kBoxLireField, row.balanceMin),
+          asShown(kBoxLireField, row.balanceMax),      asShown(kOperationsField, row.operationsMin),
+          asShown(kOperationsField, row.operationsMax)};
+}
+
+ShownProfile shownProfile(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  const auto free = [](double value) { return std::isfinite(value) ? readNumber(numberText(value)) : value; };
+  return {free(profile.declaredOperations), free(profile.averageBalance), free(report.scenarioOperations),
+          free(report.scenarioBalance)};
 }
 
 std::string reportCsv(const Report& report) {
