@@ -222,9 +222,12 @@ TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
   } cases[] = {
       {"0", "1000", "", Value::Operations, "operazioni: the usage profile takes no zero operations"},
       {"", "1000", "", Value::Operations, "operazioni needs a value"},
-      {"abc", "", "", Value::Operations, "operazioni: cannot read \"abc\" as a number"},
+      {"abc", "", "", Value::Operations,
+       "operazioni: cannot read \"abc\" as a number: write the digits without separators, for example 150"},
       {"150", "", "", Value::Balance, "giacenza needs a value"},
-      {"150", "1,000", "", Value::Balance, "giacenza: cannot read \"1,000\" as a number"},
+      {"150", "1,000", "", Value::Balance,
+       "giacenza: cannot read \"1,000\" as a number: write the digits without separators, for example "
+       "5000000"},
       {"150", "1000", "auto:10", Value::Compare,
        "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
       {"150", "1000", "", Value::None, ""},
