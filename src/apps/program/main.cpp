@@ -5,9 +5,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "apps/program/display_loader.hpp"
 #include "apps/program/first_run.hpp"
@@ -95,6 +97,23 @@ bool claimTheBook(DriveC& drive) {
   return true;
 }
 
+// Keeps every file this run writes for a person out of the book's place, and refuses at once, before
+// anything is shown, the files asked for at the end that would take it: false, with the reason said.
+bool keepTheBook(const HostOptions& options, const DriveC& drive) {
+  keepFromOutputs(drive.resolve(kDataPath).hostPath);
+  const std::pair<const std::optional<fs::path>&, const char*> atTheEnd[] = {
+      {options.screenshot, marked("cannot write the screenshot {1}: {2}")},
+      {options.textDump, marked("cannot write the text dump {1}: {2}")}};
+  for (const auto& [path, message] : atTheEnd) {
+    if (!path) continue;
+    if (const FileError error = refusedOutput(path->string()); error != FileError::None) {
+      complain(fill(tr(message), {path->string(), fileErrorText(error)}));
+      return false;
+    }
+  }
+  return true;
+}
+
 // The program on the machine of the device, to its end; on a display, the first run's note before it.
 ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const std::string& noteToShow) {
   auto program = std::make_unique<Program>(machine, drive);
@@ -107,6 +126,9 @@ ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const 
     return status;
   } catch (const HostStop& stop) {
     return stop.exitStatus;  // at the note, before the program started
+  } catch (const std::bad_alloc&) {
+    complain(tr("out of memory"));
+    return ExitStatus::HostError;
   } catch (const std::exception& error) {
     complain(fill(tr("internal error: {1}"), {error.what()}));
     return ExitStatus::HostError;
@@ -144,6 +166,7 @@ ExitStatus hostMain(int argc, char** argv) {
   PosixFiles files;
   DriveC drive(folder->string(), files);
   if (!claimTheBook(drive)) return ExitStatus::HostError;
+  if (!keepTheBook(options, drive)) return ExitStatus::HostError;
   // Before any display starts, so that none takes the signals for itself.
   stop_signals::install();
   return runOnADevice(options, drive, firstRunNote);
@@ -152,9 +175,18 @@ ExitStatus hostMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  useTheUsersLanguage(runningExecutable());
-  if (argc > 1 && std::string_view(argv[1]) == "report") {
-    return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+  // Nothing the host allocates is unbounded; should the system refuse memory all the same, the run
+  // says so and ends with a host error rather than aborting.
+  try {
+    useTheUsersLanguage(runningExecutable());
+    if (argc > 1 && std::string_view(argv[1]) == "report") {
+      return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+    }
+    return exitCode(hostMain(argc, argv));
+  } catch (const std::bad_alloc&) {
+    complain(tr("out of memory"));
+  } catch (const std::exception& error) {
+    complain(fill(tr("internal error: {1}"), {error.what()}));
   }
-  return exitCode(hostMain(argc, argv));
+  return exitCode(ExitStatus::HostError);
 }
