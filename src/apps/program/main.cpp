@@ -143,7 +143,8 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, const std::st
   if (options.display == "headless") {
     headless = openHeadlessDevice(options.keys, options.snapshotDir);
   } else {
-    display = openDisplay(runningExecutable(), options.display, {options.scale, options.screenshotDir});
+    display = openDisplay(runningExecutable(), kDisplayModuleSeal, options.display,
+                          {options.scale, options.screenshotDir});
   }
   Device* device = headless ? headless.get() : display.get();
   if (device == nullptr) return ExitStatus::HostError;
