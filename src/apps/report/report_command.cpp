@@ -112,20 +112,6 @@ bool readTheBook(const ReportOptions& options, const fs::path& driveRoot, Accoun
   return true;
 }
 
-// Whether the report's files may be written where the options put them, asked of all before any is
-// written: false, with the reason said, when one would take the book's place.
-bool outputsMayBeWritten(const ReportOptions& options) {
-  auto refused = [](const char* what, const fs::path& path) {
-    const FileError error = refusedOutput(path.string());
-    if (error == FileError::None) return false;
-    complain(fill(what, {path.string(), fileErrorText(error)}));
-    return true;
-  };
-  if (options.map && refused(tr("cannot write the map {1}: {2}"), *options.map)) return false;
-  if (writesAFile(options) && refused(tr("cannot write the report {1}: {2}"), *options.output)) return false;
-  return true;
-}
-
 // The report's map as a PNG at the path, its bytes in `png` for a workbook that holds it too: false,
 // with the reason said, when it cannot be written.
 bool writeTheMap(const ScreenMemory& screen, const fs::path& path, std::optional<std::string>& png) {
@@ -159,6 +145,20 @@ ExitStatus writeTheReport(const ReportOptions& options, const Report& report,
   if (why.empty()) return ExitStatus::Done;
   complain(fill(tr("cannot write the report {1}: {2}"), {options.output->string(), why}));
   return ExitStatus::HostError;
+}
+
+// Whether the report's files may be written where the options put them, asked of all before any is
+// written: false, with the reason said, when one would take the book's place.
+bool outputsMayBeWritten(const ReportOptions& options) {
+  auto refused = [](const char* what, const fs::path& path) {
+    const FileError error = refusedOutput(path.string());
+    if (error == FileError::None) return false;
+    complain(fill(what, {path.string(), fileErrorText(error)}));
+    return true;
+  };
+  if (options.map && refused(tr("cannot write the map {1}: {2}"), *options.map)) return false;
+  if (writesAFile(options) && refused(tr("cannot write the report {1}: {2}"), *options.output)) return false;
+  return true;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::string reportUsage() {
       "                                  is given; needs --output\n"
       "                          The field names of csv and json are the same in every language.\n"
       "  --output=FILE           write the report to FILE, put in place whole, instead of to standard\n"
-      "                          output (- is standard output)\n"
+      "                          output\n"
       "  --map=FILE.png          also write the chart of the same accounts after its ninth pass\n"
       "  --drive-c=DIR           read C:\\QUIRVAL\\QUIRVAL.NLS on the drive C: of DIR (default as the\n"
       "                          program's: $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
