@@ -112,7 +112,8 @@ TEST(OutputFiles, NoneTakesTheBooksPlaceByAnyName) {
     EXPECT_EQ(takesABooksPlace(files, books, c.target), c.refused);
     const std::size_t steps = files.steps().size();
     const FileError replaced = replaceOutputFile(files, books, c.target, "a report");
-    const FileError created = createOutputFile(files, books, std::string(c.target) + (c.refused ? "" : ".new"), "x");
+    const FileError created =
+        createOutputFile(files, books, std::string(c.target) + (c.refused ? "" : ".new"), "x");
     EXPECT_EQ(replaced, c.refused ? FileError::IsTheBook : FileError::None);
     EXPECT_EQ(created, c.refused ? FileError::IsTheBook : FileError::None);
     EXPECT_EQ(files.contents(book), "the book");
@@ -140,7 +141,8 @@ TEST(OutputFiles, CopiesKeepToTheNameLimitAndKilledOnesAreSwept) {
     const std::string copy = copyNameOf(name, 4294967295ul, "ABCDEF");
     EXPECT_LE(copy.size(), kNameLimit);
     EXPECT_TRUE(isCopyOf(copy, name));
-    EXPECT_NE((static_cast<unsigned char>(copy[copy.find(".tesorivo-") - 1]) & 0xC0), 0xC0u);  // whole characters
+    EXPECT_NE((static_cast<unsigned char>(copy[copy.find(".tesorivo-") - 1]) & 0xC0),
+              0xC0u);  // whole characters
     test::MemoryFiles files;
     files.putFile("/out/" + name, "old");
     EXPECT_EQ(replaceOutputFile(files, {}, "/out/" + name, "new"), FileError::None);

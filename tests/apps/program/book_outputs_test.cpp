@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class BookOutputs : public ::testing::Test {
  protected:
@@ -40,7 +42,8 @@ class BookOutputs : public ::testing::Test {
 TEST_F(BookOutputs, NoWriterReplacesTheBookByAnyName) {
   const std::string report = "report --operations=150 --balance=5000000 ";
   const std::string onDrive = "--drive-c='" + drive().string() + "' ";
-  const std::string program = "--display=headless " + onDrive + "--keys='" + (dir.path() / "keys").string() + "' ";
+  const std::string program =
+      "--display=headless " + onDrive + "--keys='" + (dir.path() / "keys").string() + "' ";
   // Each writer, given the target where a file is asked for.
   const std::vector<std::string> writers = {
       report + onDrive + "--output=",
@@ -87,12 +90,13 @@ TEST_F(BookOutputs, ASnapshotThatLeadsToTheBookIsRefused) {
       fs::create_symlink(book(), snaps.path() / "shot.png");
     }
     const fs::path keys = snaps.write("keys", "{SNAP:shot}x100{ENTER}1000000{ENTER}{ESC}S");
-    const test::ProcessResult run = test::runTesorivo(
-        {"--display=headless", "--drive-c=" + drive().string(), "--keys=" + keys.string(),
-         "--snapshot-dir=" + snaps.path().string()});
+    const test::ProcessResult run =
+        test::runTesorivo({"--display=headless", "--drive-c=" + drive().string(), "--keys=" + keys.string(),
+                           "--snapshot-dir=" + snaps.path().string()});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_TRUE(contains(run.standardError, "cannot write the snapshot " + (snaps.path() / "shot.png").string() +
-                                                ": that is the account book"))
+    EXPECT_TRUE(contains(
+        run.standardError,
+        "cannot write the snapshot " + (snaps.path() / "shot.png").string() + ": that is the account book"))
         << run.standardError;
     expectTheBookUntouched();
   }
@@ -104,19 +108,20 @@ TEST_F(BookOutputs, TheBookAnotherRunHoldsIsKeptFromAReportOnAnotherBook) {
   test::DriveHolder holder(drive());
   ASSERT_TRUE(holder.claimed());
   const fs::path map = dir.path() / "map.png";
-  const test::ProcessResult run =
-      test::runTesorivo({"report", "--operations=150", "--balance=5000000", "--book=" TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS",
-                         "--map=" + map.string(), "--output=" + book().string()});
+  const test::ProcessResult run = test::runTesorivo({"report", "--operations=150", "--balance=5000000",
+                                                     "--book=" TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS",
+                                                     "--map=" + map.string(), "--output=" + book().string()});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_TRUE(contains(run.standardError, "that is the account book")) << run.standardError;
   EXPECT_FALSE(fs::exists(map));
   expectTheBookUntouched();
   holder.stop();
   // Once that run has ended, the file is only a file the report may write.
-  EXPECT_EQ(test::runTesorivo({"report", "--operations=150", "--balance=5000000",
-                               "--book=" TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS", "--output=" + book().string()})
-                .exitStatus,
-            0);
+  EXPECT_EQ(
+      test::runTesorivo({"report", "--operations=150", "--balance=5000000",
+                         "--book=" TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS", "--output=" + book().string()})
+          .exitStatus,
+      0);
 }
 
 }  // namespace
