@@ -407,27 +407,38 @@ DriveC::Claiming DriveC::claim(std::string_view dosPath) {
     return result;
   }
   const Claim folder = files_->claim(result.claimPath);
-  if (folder.outcome != Claim::Outcome::Held) return refusedClaim(folder, result);
+  // A file system that cannot lock a folder (a network one) leaves the book's file alone to hold.
+  const bool folderLess =
+      folder.outcome == Claim::Outcome::Unavailable && folder.error == FileError::NotSupported;
+  if (folder.outcome != Claim::Outcome::Held && !folderLess) return refusedClaim(folder, result);
+  auto letFolderGo = [&] {
+    if (folder.outcome == Claim::Outcome::Held) files_->close(folder.handle);
+  };
   // A book shared with another folder through a hard link is held there too. A book that cannot be
   // opened is the load's to report.
   Claim file;
   if (files_->kindOf(book) == EntryKind::File) {
     file = files_->claim(book);
     if (file.outcome == Claim::Outcome::HeldByOther) {
-      files_->close(folder.handle);
+      letFolderGo();
       return refusedClaim(file, result);
     }
   }
+  if (folderLess && file.outcome != Claim::Outcome::Held) return refusedClaim(folder, result);
   // Never held where no save could be made.
   if (const FileError error = files_->mayWrite(result.claimPath); error != FileError::None) {
     if (file.outcome == Claim::Outcome::Held) files_->close(file.handle);
-    files_->close(folder.handle);
+    letFolderGo();
     result.outcome = Claiming::Outcome::Impossible;
     result.error = error;
     return result;
   }
-  claimHandle_ = folder.handle;
-  if (file.outcome == Claim::Outcome::Held) bookHandle_ = file.handle;
+  if (folder.outcome == Claim::Outcome::Held) {
+    claimHandle_ = folder.handle;
+    if (file.outcome == Claim::Outcome::Held) bookHandle_ = file.handle;
+  } else {
+    claimHandle_ = file.handle;  // the book's file alone; each save's new file is held beside it
+  }
   result.outcome = Claiming::Outcome::Claimed;
   result.error = FileError::None;
   return result;

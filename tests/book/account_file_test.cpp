@@ -695,6 +695,18 @@ TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsFolderAndItsFile) {
          f.denyWrites(root_);
        },
        Outcome::Claimed},
+      {"a file system that cannot lock a folder, the book's file held alone",
+       [&](test::MemoryFiles& f) {
+         f.putFile(book, kExampleBytes);
+         f.failAt(test::MemoryFiles::Step::Claim, FileError::NotSupported);
+       },
+       Outcome::Claimed},
+      {"a file system that cannot lock a folder, and no book to hold",
+       [&](test::MemoryFiles& f) {
+         f.putFolder(on("QUIRVAL"));
+         f.failAt(test::MemoryFiles::Step::Claim, FileError::NotSupported);
+       },
+       Outcome::Impossible},
       {"a book folder that takes no new file",
        [&](test::MemoryFiles& f) {
          f.putFile(book, kExampleBytes);
@@ -712,7 +724,7 @@ TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsFolderAndItsFile) {
       EXPECT_EQ(claim.holder, 1234);
     }
     if (c.outcome == Outcome::Impossible) {
-      EXPECT_EQ(claim.error, FileError::Denied);
+      EXPECT_NE(claim.error, FileError::None);
     }
   }
 }

@@ -197,8 +197,10 @@ long lockHolder(int fd) {
 Claim PosixFiles::claim(const std::string& path) {
   Claim claim;
   // Never waiting on a pipe someone left there. A lock on the open file itself, not a file of its
-  // own: nothing to remove, replace or leave behind.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // own: nothing to remove, replace or leave behind. A file is opened for writing where it may be,
+  // which a network file system's locks need; a folder cannot be, and there they fail.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     claim.error = lastError();
     return claim;
@@ -220,7 +222,9 @@ Claim PosixFiles::claim(const std::string& path) {
     return claim;
   }
   if (errno != EWOULDBLOCK) {
-    claim.error = lastError();
+    claim.error = errno == EBADF || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP
+                      ? FileError::NotSupported
+                      : lastError();
     ::close(fd);
     return claim;
   }
