@@ -9,8 +9,9 @@
 #     the claim after the run;
 #  4. runs killed during the first run's seeding and reports killed while they write leave nothing
 #     that outlives the next start or report; the workbook makes nothing in TMPDIR;
-#  5. --output=- is standard output (xlsx refused), an output name of 250 bytes is written, and a name
-#     longer than a cell of the spreadsheet is cut at the limit with a word on standard error.
+#  5. --output=- is standard output (xlsx refused), an output name of 250 bytes is written, a name
+#     longer than a cell of the spreadsheet is cut at the limit with a word on standard error, and a
+#     workbook the library cannot make is said in the report's words alone.
 # Usage: nothing_lost_test.sh TESORIVO
 set -euo pipefail
 exe=$(realpath "$1")
@@ -217,5 +218,16 @@ import re, sys, zipfile
 strings = zipfile.ZipFile(sys.argv[1]).read("xl/sharedStrings.xml").decode()
 sys.exit(0 if re.search(r">A{32767}<", strings) else 1)
 EOF
+
+# A workbook the library cannot finish (the file size limit stops its writes): the report's own
+# message alone, and nothing left beside the output.
+mkdir -p "$work/limited"
+status=0
+(trap '' XFSZ && ulimit -f 2 && exec "$exe" "${report[@]}" --book="$sample" --format=xlsx \
+  --output="$work/limited/report.xlsx") >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && [ "$(grep -c . "$work/err")" = 1 ] &&
+  grep -qF "tesorivo: cannot write the report $work/limited/report.xlsx: the workbook could not be made: " "$work/err" ||
+  fail "a workbook that cannot be made ends with $status: $(cat "$work/err")"
+[ -z "$(ls -A "$work/limited")" ] || fail "a workbook that cannot be made left: $(ls -A "$work/limited")"
 
 echo "nothing lost test: passed ($starts killed first runs, 40 killed reports)"

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -172,6 +173,21 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
   }
 }
 
+// Why the library could not make the workbook, in the user's language.
+std::string workbookError(lxw_error error, int systemError) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return tr("out of memory");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return tr("its work files could not be made");
+    default:
+      // Writing the file failed: the system says why, where it said.
+      return systemError != 0 ? fileErrorText(fileErrorOf(systemError))
+                              : std::string(tr("it cannot be written"));
+  }
+}
+
 // The workbook made at `made`, a file the library writes by name: empty when done, else why not.
 std::string makeWorkbook(const Report& report, const std::optional<std::string>& mapPng,
                          const std::string& made, std::vector<std::string>& cuts) {
@@ -200,8 +216,9 @@ std::string makeWorkbook(const Report& report, const std::optional<std::string>&
     worksheet_insert_image_buffer(sheet, 0, 0, reinterpret_cast<const unsigned char*>(mapPng->data()),
                                   mapPng->size());
   }
+  errno = 0;
   if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)
-    return fill(tr("the workbook could not be made: {1}"), {lxw_strerror(error)});
+    return fill(tr("the workbook could not be made: {1}"), {workbookError(error, errno)});
   return {};
 }
 
