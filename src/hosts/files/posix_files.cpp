@@ -170,8 +170,9 @@ long lockHolder(int fd) {
   std::string table;
   if (readBoundedFile("/proc/locks", 4 << 20, table).error != FileError::None) return -1;
   char wanted[64];
-  std::snprintf(wanted, sizeof wanted, " %02x:%02x:%llu ", ::major(info.st_dev), ::minor(info.st_dev),
-                static_cast<unsigned long long>(info.st_ino));
+  // major and minor may be macros (the page's C library).
+  std::snprintf(wanted, sizeof wanted, " %02x:%02x:%llu ", static_cast<unsigned>(major(info.st_dev)),
+                static_cast<unsigned>(minor(info.st_dev)), static_cast<unsigned long long>(info.st_ino));
   // "1: FLOCK  ADVISORY  WRITE 1234 fe:01:5678 0 EOF"
   for (std::size_t at = 0; at < table.size();) {
     const std::size_t end = std::min(table.find('\n', at), table.size());
