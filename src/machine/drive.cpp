@@ -143,13 +143,19 @@ bool isCopyOf(std::string_view name, std::string_view file, unsigned long* proce
   const std::string_view middle =
       name.substr(mark + kCopyMark.size(), name.size() - kCopyEnd.size() - mark - kCopyMark.size());
   const std::size_t dash = middle.find('-');
-  if (dash == 0 || dash == std::string_view::npos || middle.size() - dash - 1 != kCopyTag) return false;
+  if (dash == 0 || dash == std::string_view::npos) return false;
+  // Six letters or digits as a write makes it; a shorter or longer one is taken as earlier sweeps took it.
+  const std::string_view tag = middle.substr(dash + 1);
+  if (tag.empty() || tag.size() > 2 * kCopyTag) return false;
+  for (const char c : tag) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
   unsigned long pid = 0;
   for (const char c : middle.substr(0, dash)) {
     if (c < '0' || c > '9' || pid > 999999999ul) return false;
     pid = pid * 10 + static_cast<unsigned long>(c - '0');
   }
-  if (copyNameOf(file, pid, middle.substr(dash + 1)) != name) return false;
+  if (copyNameOf(file, pid, tag) != name) return false;
   if (process != nullptr) *process = pid;
   return true;
 }
