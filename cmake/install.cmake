@@ -104,7 +104,9 @@ list(APPEND _tesorivo_made_files "${_tesorivo_made}/it/tesorivo.1.gz")
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(TARGETS tesorivo_display_module LIBRARY DESTINATION "${TESORIVO_MODULE_DIR}")
+# The module as the build made it, never stripped afterwards: the executable checks it against the
+# seal taken at its link.
+install(FILES "$<TARGET_FILE:tesorivo_display_module>" DESTINATION "${TESORIVO_MODULE_DIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesorivo_dist}/example.tesorivo.tesorivo.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")

@@ -35,14 +35,6 @@ void sayHowToGetABook(const fs::path& drive) {
                  {drive.string()}));
 }
 
-// Whether the path names the book itself, which an export must never write over (as UTF-8 text,
-// the program would misread it).
-bool isTheBook(const fs::path& file, const DriveC& drive) {
-  const DriveC::Resolved book = drive.resolve(kDataPath);
-  std::error_code ec;
-  return book.lookup == DriveC::Lookup::Found && fs::equivalent(file, book.hostPath, ec);
-}
-
 }  // namespace
 
 std::string exportUsage() {
@@ -84,16 +76,14 @@ ExitStatus runExportCommand(int argc, char** argv, const std::optional<fs::path>
   PosixFiles files;
   const DriveC drive(root->string(), files);
   std::string bytes;
-  if (const char* error = drive.readFile(kDataPath, bytes)) {
+  if (const char* error = drive.readFile(kDataPath, bytes, kMaxAccountFileBytes)) {
     complain(fatalErrorText(error, drive.describe(kDataPath), 0));
     if (!options.driveC && drive.resolve(kDataPath).lookup != DriveC::Lookup::Found) sayHowToGetABook(*root);
     return ExitStatus::Fatal;
   }
   const std::string path = options.file->string();
-  if (isTheBook(*options.file, drive)) {
-    complain(fill(tr("{1} is the account book itself: export it to another file"), {path}));
-    return ExitStatus::HostError;
-  }
+  // Never over the book itself, which as UTF-8 text the program would misread.
+  keepFromOutputs(drive.resolve(kDataPath).hostPath);
   if (options.utf8) bytes = utf8FromCp850Book(bytes);
   if (const FileError error = writeFileInPlace(path, bytes, NewFiles::Private); error != FileError::None) {
     complain(fill(tr("cannot write {1}: {2}"), {path, fileErrorText(error)}));

@@ -107,7 +107,7 @@ ExitStatus putInPlace(DriveC& drive, const fs::path& file, const std::string& by
   std::string old;
   std::string copy;
   if (resolved.lookup == DriveC::Lookup::Found) {
-    if (const char* error = drive.readFile(kDataPath, old)) {
+    if (const char* error = drive.readFile(kDataPath, old, kMaxAccountFileBytes)) {
       complain(fill(tr("cannot read the account book {1} to keep a copy of it: {2}; nothing was imported"),
                     {drive.describe(kDataPath), error}));
       return ExitStatus::HostError;

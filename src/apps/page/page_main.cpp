@@ -85,7 +85,8 @@ const char* makeBookFolder() {
 const char* seedDrive() {
   if (files().entryAt(kDriveRoot) != EntryKind::Missing) return nullptr;
   std::string bytes;
-  if (const FileError error = files().readFile(kSampleBook, bytes); error != FileError::None) {
+  if (const FileError error = files().readFile(kSampleBook, bytes, kMaxAccountFileBytes);
+      error != FileError::None) {
     return loadErrorText(error);
   }
   if (const char* error = makeBookFolder()) return error;
@@ -177,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
 EMSCRIPTEN_KEEPALIVE int tesorivo_deletion_unsaved() {
   if (program == nullptr || device == nullptr || !device->keyWaitBegun()) return 0;
   std::string bytes;
-  if (drive().readFile(kDataPath, bytes) != nullptr) return 0;
+  if (drive().readFile(kDataPath, bytes, kMaxAccountFileBytes) != nullptr) return 0;
   auto stored = std::make_unique<AccountBook>();
   try {
     readAccountBytes(bytes, *stored, "");
@@ -258,7 +259,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
   if (!claimed()) {
     reply = tr(kNotClaimed);
     *size = -1;
-  } else if (const char* error = drive().readFile(kDataPath, bytes)) {
+  } else if (const char* error = drive().readFile(kDataPath, bytes, kMaxAccountFileBytes)) {
     reply = error;
     *size = -1;
   } else {

@@ -5,9 +5,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "apps/export/export_command.hpp"
 #include "apps/import/import_command.hpp"
@@ -90,6 +92,23 @@ std::optional<fs::path> driveFolder(const HostOptions& options, std::string& fir
   return folder;
 }
 
+// Keeps every file this run writes for a person out of the book's place, and refuses at once, before
+// anything is shown, the files asked for at the end that would take it: false, with the reason said.
+bool keepTheBook(const HostOptions& options, const DriveC& drive) {
+  keepFromOutputs(drive.resolve(kDataPath).hostPath);
+  const std::pair<const std::optional<fs::path>&, const char*> atTheEnd[] = {
+      {options.screenshot, marked("cannot write the screenshot {1}: {2}")},
+      {options.textDump, marked("cannot write the text dump {1}: {2}")}};
+  for (const auto& [path, message] : atTheEnd) {
+    if (!path) continue;
+    if (const FileError error = refusedOutput(path->string()); error != FileError::None) {
+      complain(fill(tr(message), {path->string(), fileErrorText(error)}));
+      return false;
+    }
+  }
+  return true;
+}
+
 // The program on the machine of the device, to its end; on a display, the first run's note before it.
 // Headless, the fatal error that ended it is said on standard error too, where a script looks.
 ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const std::string& noteToShow,
@@ -108,6 +127,9 @@ ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const 
     return status;
   } catch (const HostStop& stop) {
     return stop.exitStatus;  // at the note, before the program started
+  } catch (const std::bad_alloc&) {
+    complain(tr("out of memory"));
+    return ExitStatus::HostError;
   } catch (const std::exception& error) {
     complain(fill(tr("internal error: {1}"), {error.what()}));
     return ExitStatus::HostError;
@@ -122,8 +144,8 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, const std::st
   if (options.display == "headless") {
     headless = openHeadlessDevice(options.keys, options.snapshotDir);
   } else {
-    display = openDisplay(runningExecutable(), options.display, {options.scale, options.screenshotDir},
-                          {options.terminalPixels});
+    display = openDisplay(runningExecutable(), kDisplayModuleSeal, options.display,
+                          {options.scale, options.screenshotDir}, {options.terminalPixels});
   }
   Device* device = headless ? headless.get() : display.get();
   if (device == nullptr) return ExitStatus::HostError;
@@ -148,7 +170,8 @@ ExitStatus hostMain(int argc, char** argv) {
   PosixFiles files(NewFiles::Private);
   DriveC drive(folder->string(), files);
   if (!claimTheBook(drive, kDataPath)) return ExitStatus::HostError;
-  warnOfUtf8TextOnTheDrive(drive, kDataPath, options.driveC.has_value());
+  if (!keepTheBook(options, drive)) return ExitStatus::HostError;
+  warnOfUtf8TextOnTheDrive(drive, kDataPath, kMaxAccountFileBytes, options.driveC.has_value());
   // Before any display starts, so that none takes the signals for itself.
   stop_signals::install();
   return runOnADevice(options, drive, firstRunNote);
@@ -157,15 +180,24 @@ ExitStatus hostMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  useTheUsersLanguage(runningExecutable());
-  const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "report") return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
-  if (command == "import") {
-    return exitCode(runImportCommand(argc - 1, argv + 1, defaultDriveC(), [](const fs::path& folder) {
-      std::string note;
-      return seedTheDefaultDrive(folder, note);
-    }));
+  // Nothing the host allocates is unbounded; should the system refuse memory all the same, the run
+  // says so and ends with a host error rather than aborting.
+  try {
+    useTheUsersLanguage(runningExecutable());
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "report") return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+    if (command == "import") {
+      return exitCode(runImportCommand(argc - 1, argv + 1, defaultDriveC(), [](const fs::path& folder) {
+        std::string note;
+        return seedTheDefaultDrive(folder, note);
+      }));
+    }
+    if (command == "export") return exitCode(runExportCommand(argc - 1, argv + 1, defaultDriveC()));
+    return exitCode(hostMain(argc, argv));
+  } catch (const std::bad_alloc&) {
+    complain(tr("out of memory"));
+  } catch (const std::exception& error) {
+    complain(fill(tr("internal error: {1}"), {error.what()}));
   }
-  if (command == "export") return exitCode(runExportCommand(argc - 1, argv + 1, defaultDriveC()));
-  return exitCode(hostMain(argc, argv));
+  return exitCode(ExitStatus::HostError);
 }

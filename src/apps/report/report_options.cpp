@@ -108,6 +108,8 @@ std::string unusableTogether(const ReportOptions& options) {
   if (options.driveC && options.book) return tr("report reads either --drive-c or --book, not both");
   if (options.format == ReportFormat::Xlsx && !options.output)
     return tr("--format=xlsx writes a file: give it with --output=FILE.xlsx");
+  if (options.format == ReportFormat::Xlsx && !writesAFile(options))
+    return tr("--format=xlsx writes a file, not standard output: give it with --output=FILE.xlsx");
   return {};
 }
 

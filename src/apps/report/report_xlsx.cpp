@@ -1,15 +1,18 @@
 #include "apps/report/report_xlsx.hpp"
 
-#include <stdlib.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
+#include <vector>
 
+#include "hosts/common/quiet_stderr.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "machine/cp850_utf8.hpp"
+#include "machine/drive.hpp"
 
 namespace tesorivo {
 
@@ -17,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The formats of the cells, made once per workbook. Every number is the one the text table shows,
-// rounded as it rounds, so that what a spreadsheet sums is what the table says.
+// The formats of the cells, made once per workbook, and what the workbook had to leave out. Every
+// number is the one the text table shows, rounded as it rounds, so that what a spreadsheet sums is
+// what the table says.
 struct Formats {
   lxw_format* heading;
   lxw_format* lire;
@@ -27,7 +31,25 @@ struct Formats {
   lxw_format* askedLire;  // the profile as asked, which may have decimals
   lxw_format* askedOperations;
   lxw_format* text;
+  std::vector<std::string>* cuts;  // a message for each name cut to a cell's limit
 };
+
+// The most characters a cell of a spreadsheet holds.
+constexpr std::size_t kCellCharacters = 32767;
+
+// The text's first `most` characters (UTF-8), and how many it had.
+std::size_t cutToCharacters(std::string& utf8, std::size_t most) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
+    if (characters++ == most) {
+      const std::size_t whole = characters - 1 + lxw_utf8_strlen(utf8.c_str() + at);
+      utf8.resize(at);
+      return whole;
+    }
+  }
+  return characters;
+}
 
 // A number, or a blank cell for one no spreadsheet can hold.
 void number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value, lxw_format* format) {
@@ -38,14 +60,21 @@ void number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
   }
 }
 
-// Always a text cell: a name that starts with "=" is a name, never a formula.
-void text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& utf8,
-          lxw_format* format) {
+// Always a text cell: a name that starts with "=" is a name, never a formula. A name longer than a
+// cell holds is cut to what it holds, and the message says so.
+void text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string utf8, const Formats& f,
+          int record) {
   if (utf8.empty()) {
-    worksheet_write_blank(sheet, row, column, format);
-  } else {
-    worksheet_write_string(sheet, row, column, utf8.c_str(), format);
+    worksheet_write_blank(sheet, row, column, f.text);
+    return;
   }
+  if (const std::size_t characters = cutToCharacters(utf8, kCellCharacters); characters > kCellCharacters) {
+    f.cuts->push_back(
+        fill(tr("a name of record {1} has {2} characters, more than a cell of the spreadsheet holds: the "
+                "workbook has its first {3}"),
+             {std::to_string(record), std::to_string(characters), std::to_string(kCellCharacters)}));
+  }
+  worksheet_write_string(sheet, row, column, utf8.c_str(), f.text);
 }
 
 void headings(lxw_worksheet* sheet, std::initializer_list<const char*> names, const Formats& f) {
@@ -66,8 +95,8 @@ void rowStart(lxw_worksheet* sheet, lxw_row_t at, int rank, const ReportRow& row
   } else {
     worksheet_write_blank(sheet, at, 1, nullptr);
   }
-  text(sheet, at, 2, bankOf(row), f.text);
-  text(sheet, at, 3, cp850ToUtf8(row.account), f.text);
+  text(sheet, at, 2, bankOf(row), f, row.bookRecord + 1);
+  text(sheet, at, 3, cp850ToUtf8(row.account), f, row.bookRecord + 1);
 }
 
 void rankingSheet(lxw_workbook* book, const Report& report, const Formats& f) {
@@ -150,65 +179,89 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
   }
 }
 
-// A fresh private folder for the workbook while it is made.
-fs::path makeWorkFolder() {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string name = (base / "tesorivo-xlsx-XXXXXX").string();
-  if (::mkdtemp(name.data()) == nullptr) return {};
-  return name;
+// Why the library could not make the workbook, in the user's language.
+std::string workbookError(lxw_error error, int systemError) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return tr("out of memory");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return tr("its work files could not be made");
+    default:
+      // Writing the file failed: the system says why, where it said.
+      return systemError != 0 ? fileErrorText(fileErrorOf(systemError))
+                              : std::string(tr("it cannot be written"));
+  }
+}
+
+// The workbook made at `made`, a file the library writes by name: empty when done, else why not.
+std::string makeWorkbook(const Report& report, const std::optional<std::string>& mapPng,
+                         const std::string& made, std::vector<std::string>& cuts) {
+  // The library says its failures on standard error in words of its own: the report says them.
+  const QuietStandardError quiet;
+  // The library's own work files are the C library's temporary files, which no name outlives.
+  lxw_workbook* book = workbook_new(made.c_str());
+  if (book == nullptr) return tr("the workbook could not be made");
+  Formats f{};
+  f.heading = workbook_add_format(book);
+  format_set_bold(f.heading);
+  f.lire = workbook_add_format(book);
+  format_set_num_format(f.lire, "\"L. \"#,##0");
+  f.share = workbook_add_format(book);
+  format_set_num_format(f.share, "0.0000");
+  f.operations = workbook_add_format(book);
+  format_set_num_format(f.operations, "#,##0");
+  f.askedLire = workbook_add_format(book);
+  format_set_num_format(f.askedLire, "\"L. \"General");
+  f.askedOperations = workbook_add_format(book);
+  format_set_num_format(f.askedOperations, "General");
+  f.text = workbook_add_format(book);
+  format_set_num_format(f.text, "@");
+  f.cuts = &cuts;
+  rankingSheet(book, report, f);
+  regionSheet(book, report, f);
+  profileSheet(book, report, f);
+  if (mapPng) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, tr("Map"));
+    worksheet_insert_image_buffer(sheet, 0, 0, reinterpret_cast<const unsigned char*>(mapPng->data()),
+                                  mapPng->size());
+  }
+  errno = 0;
+  if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)
+    return fill(tr("the workbook could not be made: {1}"), {workbookError(error, errno)});
+  return {};
 }
 
 }  // namespace
 
 std::string writeReportXlsx(const Report& report, const std::optional<std::string>& mapPng,
                             const fs::path& path) {
-  const fs::path work = makeWorkFolder();
-  if (work.empty()) return tr("no temporary folder could be made for the workbook");
-  const fs::path made = work / "report.xlsx";
-  std::string workFolder = work.string();
-  lxw_workbook_options options{};
-  options.tmpdir = workFolder.data();
-  lxw_workbook* book = workbook_new_opt(made.c_str(), &options);
-  std::string why;
-  if (book == nullptr) {
-    why = tr("the workbook could not be made");
-  } else {
-    Formats f{};
-    f.heading = workbook_add_format(book);
-    format_set_bold(f.heading);
-    f.lire = workbook_add_format(book);
-    format_set_num_format(f.lire, "\"L. \"#,##0");
-    f.share = workbook_add_format(book);
-    format_set_num_format(f.share, "0.0000");
-    f.operations = workbook_add_format(book);
-    format_set_num_format(f.operations, "#,##0");
-    f.askedLire = workbook_add_format(book);
-    format_set_num_format(f.askedLire, "\"L. \"General");
-    f.askedOperations = workbook_add_format(book);
-    format_set_num_format(f.askedOperations, "General");
-    f.text = workbook_add_format(book);
-    format_set_num_format(f.text, "@");
-    rankingSheet(book, report, f);
-    regionSheet(book, report, f);
-    profileSheet(book, report, f);
-    if (mapPng) {
-      lxw_worksheet* sheet = workbook_add_worksheet(book, tr("Map"));
-      worksheet_insert_image_buffer(sheet, 0, 0, reinterpret_cast<const unsigned char*>(mapPng->data()),
-                                    mapPng->size());
-    }
-    if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR) {
-      why = fill(tr("the workbook could not be made: {1}"), {lxw_strerror(error)});
+  // Refused before anything is made where it would take a book's place.
+  if (const FileError refused = refusedOutput(path.string()); refused != FileError::None)
+    return fileErrorText(refused);
+  // The library writes the workbook to a copy beside the output, which it then replaces in one step,
+  // as every output; a copy a kill leaves is swept by the next write of the same file.
+  PosixFiles files;
+  FileError error = FileError::None;
+  const std::string made = makeCopyBeside(files, path.string(), error);
+  if (made.empty()) return fileErrorText(error);
+  std::vector<std::string> cuts;
+  std::string why = makeWorkbook(report, mapPng, made, cuts);
+  std::string bytes;
+  constexpr std::size_t kMostWorkbookBytes = 256 << 20;  // far above twelve rows, two names and a map
+  if (why.empty() && readHostFile(made, bytes, kMostWorkbookBytes) != nullptr)
+    why = tr("the workbook could not be read back");
+  files.remove(made);
+  if (why.empty()) why = fileErrorText(writeFileInPlace(path.string(), bytes));
+  if (why.empty()) {
+    // Each name stands on two sheets: said once.
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      if (std::find(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(i), cuts[i]) ==
+          cuts.begin() + static_cast<std::ptrdiff_t>(i))
+        complain(cuts[i]);
     }
   }
-  std::string bytes;
-  if (why.empty() && readHostFile(made.string(), bytes) != nullptr)
-    why = tr("the workbook could not be read back");
-  std::error_code ec;
-  fs::remove_all(work, ec);
-  if (!why.empty()) return why;
-  return fileErrorText(writeFileInPlace(path.string(), bytes));
+  return why;
 }
 
 }  // namespace tesorivo

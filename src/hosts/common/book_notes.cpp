@@ -55,9 +55,10 @@ void warnOfUtf8Text(std::string_view bytes, const std::string& name, const std::
                 {name, command}));
 }
 
-void warnOfUtf8TextOnTheDrive(const DriveC& drive, std::string_view dosPath, bool driveGiven) {
+void warnOfUtf8TextOnTheDrive(const DriveC& drive, std::string_view dosPath, std::size_t limit,
+                              bool driveGiven) {
   std::string bytes;
-  if (drive.readFile(dosPath, bytes) != nullptr) return;
+  if (drive.readFile(dosPath, bytes, limit) != nullptr) return;
   const std::string file = drive.resolve(dosPath).hostPath;
   warnOfUtf8Text(bytes, file, file, driveGiven ? drive.root() : std::string());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the commands say of the book they read or write: its claim for a run, and a book that looks
 // like UTF-8 text rather than the PC's CP850.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ bool claimTheBook(DriveC& drive, std::string_view dosPath);
 // drive folder `driveC`, when one was given).
 void warnOfUtf8Text(std::string_view bytes, const std::string& name, const std::string& file,
                     const std::string& driveC);
-// The same for the book at dosPath on the drive, read again for it; driveGiven when the drive's
-// folder was given with --drive-c, which the command shown then gives too.
-void warnOfUtf8TextOnTheDrive(const DriveC& drive, std::string_view dosPath, bool driveGiven);
+// The same for the book at dosPath on the drive, read again for it (up to limit bytes); driveGiven
+// when the drive's folder was given with --drive-c, which the command shown then gives too.
+void warnOfUtf8TextOnTheDrive(const DriveC& drive, std::string_view dosPath, std::size_t limit,
+                              bool driveGiven);
 
 }  // namespace tesorivo

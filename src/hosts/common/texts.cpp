@@ -71,6 +71,10 @@ std::string fileErrorText(FileError error) {
       return tr("the file system cannot do it");
     case FileError::NotAFile:
       return tr("it is not a regular file");
+    case FileError::TooLarge:
+      return tr("it is too large");
+    case FileError::IsTheBook:
+      return tr("that is the account book, which only the program writes: nothing was written");
     case FileError::Other:
       break;
   }

@@ -1,5 +1,6 @@
 #pragma once
 // The host's files on a POSIX system: the calls behind drive C:'s door.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ class PosixFiles : public HostFiles {
   EntryKind kindOf(const std::string& path) override;
   bool readLink(const std::string& path, std::string& target) override;
   FileError listFolder(const std::string& path, std::vector<std::string>& names) override;
-  FileError readFile(const std::string& path, std::string& bytes) override;
+  FileError identify(const std::string& path, FileId& id) override;
+  FileError readFile(const std::string& path, std::string& bytes, std::size_t limit) override;
   FileError mayWrite(const std::string& path) override;
   FileError createFile(const std::string& path, const std::string& like, int& handle) override;
   FileError write(int handle, std::string_view bytes) override;
@@ -28,9 +30,11 @@ class PosixFiles : public HostFiles {
   FileError rename(const std::string& from, const std::string& to) override;
   FileError flushFolder(const std::string& path) override;
   FileError remove(const std::string& path) override;
-  // An advisory lock on the file, which the system lets go of when the process ends.
+  // An advisory lock (flock) on the open file or folder, which the system lets go of when the
+  // process ends; its holder read from the system's table of locks.
   Claim claim(const std::string& path) override;
   unsigned long processId() override;
+  bool processRuns(unsigned long id) override;
 
  private:
   NewFiles newFiles_;
@@ -50,10 +54,19 @@ BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::str
 // The same from a file already open (standard input, say), read from where it stands to its end.
 BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes);
 
+// The account book this process reads or holds (a host path, there or not): no file written below
+// for a person may take its place, by any name.
+void keepFromOutputs(const std::string& bookPath);
+// IsTheBook when a file written at path would take the place of a kept book or of one that another
+// run holds (takesABooksPlace), else None: what the writers below refuse, for a command to ask of
+// all its outputs before it writes any.
+FileError refusedOutput(const std::string& path);
+
 // A host file written for a person outside the emulated PC (a picture, a dump, a report), as drive C:
 // saves the book (replaceHostFile): a copy beside it, flushed and renamed over it, so a failure
 // leaves whatever was at the path as it was. Anything but a regular file there (a device, a pipe, a
-// folder) is refused untouched; a link is followed.
+// folder) is refused untouched; a link is followed; a book's place is refused (IsTheBook); the
+// copies that killed writes of the same file left are swept first.
 FileError writeFileInPlace(const std::string& path, std::string_view bytes,
                            NewFiles newFiles = NewFiles::Shared);
 // A new host file that must not replace anything (Exists when the name is taken), written whole and
@@ -70,9 +83,9 @@ FileError makeFolders(const std::string& path);
 FileError removeFolder(const std::string& path);
 FileError renameToFreeName(const std::string& from, const std::string& to);
 
-// Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
-// the DOS error text a read from drive C: gives for the same failure (a missing folder is not a
-// missing file).
-[[nodiscard]] const char* readHostFile(const std::string& path, std::string& bytes);
+// Reads the whole host file at path into bytes, for a reader outside the emulated PC, if it holds
+// at most `limit` bytes: nullptr, or the DOS error text a read from drive C: gives for the same
+// failure (a missing folder is not a missing file).
+[[nodiscard]] const char* readHostFile(const std::string& path, std::string& bytes, std::size_t limit);
 
 }  // namespace tesorivo

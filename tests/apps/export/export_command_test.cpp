@@ -89,7 +89,7 @@ TEST_F(ExportCommand, WhatCannotBeReadOrWrittenIsSaid) {
   // Never over the book itself, which as UTF-8 the program would misread.
   const test::ProcessResult itself = run("export", book(), {"--utf8"});
   EXPECT_EQ(itself.exitStatus, 2);
-  EXPECT_TRUE(contains(itself.standardError, "is the account book itself")) << itself.standardError;
+  EXPECT_TRUE(contains(itself.standardError, "that is the account book")) << itself.standardError;
   EXPECT_EQ(test::readFile(book()), accentedSample());
 
   test::TempDir empty("export-empty");

@@ -1,6 +1,7 @@
 // The executable run headless: options, key files, snapshots and the exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -255,17 +256,23 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
   EXPECT_EQ(second.standardError, "");
 }
 
+// A book folder where no save could be made is never run unclaimed (as an unprivileged user, for
+// whom the folder's mode counts).
 TEST_F(HeadlessHost, ABookThatCannotBeClaimedIsNotRunUnclaimed) {
   withSampleBook();
-  fs::create_directories(drive.path() / "QUIRVAL" / ".tesorivo-lock");
-  const test::HeadlessRun refused = test::runHeadless(drive.path(), kToTheEnd);
-  EXPECT_EQ(refused.exitStatus, 2);
-  EXPECT_EQ(refused.standardError, "tesorivo: cannot claim the account book in " + drive.path().string() +
-                                       " for this run (" +
-                                       (drive.path() / "QUIRVAL" / ".tesorivo-lock").string() +
-                                       ": it is not a regular file); the book's folder must be one this user "
-                                       "may write\n");
-  EXPECT_TRUE(refused.textDump.empty());
+  ::chmod(drive.path().c_str(), 0755);
+  ::chmod((drive.path() / "QUIRVAL" / "QUIRVAL.NLS").c_str(), 0644);
+  ::chmod((drive.path() / "QUIRVAL").c_str(), 0555);
+  const std::string asAUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const test::ShellResult refused =
+      test::runShell("env -u LANGUAGE LC_ALL=C.UTF-8 " + asAUser +
+                     "'" TESORIVO_EXE "' --display=headless '--drive-c=" + drive.path().string() +
+                     "' --keys=/dev/null 2>&1");
+  ::chmod((drive.path() / "QUIRVAL").c_str(), 0755);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "tesorivo: cannot claim the account book in " + drive.path().string() +
+                                " for this run (" + (drive.path() / "QUIRVAL").string() +
+                                ": permission denied); the book's folder must be one this user may write\n");
 }
 
 TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {

@@ -294,15 +294,15 @@ TEST_F(ReportCommand, TheBookCanComeFromStandardInputUpToALimit) {
   const test::ShellResult refused = test::runShell(command + " <'" + bad.string() + "' 2>&1");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.output, "tesorivo: Type mismatch in standard input, line 10\n");
-  // Past a mebibyte no account file goes: a stream that never ends is refused, not read to the end.
+  // Past four mebibytes no account file goes: a stream that never ends is refused, not read to the end.
   const test::ShellResult endless = test::runShell("yes | " + command + " 2>&1");
   EXPECT_EQ(endless.status, 1);
   EXPECT_EQ(
       endless.output,
-      "tesorivo: the book on standard input is longer than 1048576 bytes, far more than any account file "
+      "tesorivo: the book on standard input is longer than 4194304 bytes, far more than any account file "
       "holds: it is not read\n");
   // Exactly at the limit it is read (and found wanting as a book, not as a length).
-  const fs::path full = out.write("full.nls", std::string(1024 * 1024, ' '));
+  const fs::path full = out.write("full.nls", std::string(4 * 1024 * 1024, ' '));
   const test::ShellResult atLimit = test::runShell(command + " <'" + full.string() + "' 2>&1");
   EXPECT_EQ(atLimit.status, 1);
   EXPECT_FALSE(contains(atLimit.output, "longer than")) << atLimit.output;
