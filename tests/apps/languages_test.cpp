@@ -108,7 +108,6 @@ class Languages : public ::testing::Test {
     work.write("bad/QUIRVAL/QUIRVAL.NLS", " 1 \r\n 1.5% \r\n");
     work.write("lettera.txt", "Cara Anna,\r\n");
     work.write("lock/QUIRVAL/QUIRVAL.NLS", sample);
-    fs::create_directories(work.path() / "lock" / "QUIRVAL" / ".tesorivo-lock");
     fs::create_directories(work.path() / "empty");
     fs::create_directories(work.path() / "nobook" / "QUIRVAL");
     fs::create_directories(work.path() / "shots" / "logo.png");
@@ -171,7 +170,7 @@ const char* const kRuns[] = {
     "$T --display=headless --drive-c=d --keys=keys/unused",
     // The book: the first run, its claim, a fatal error, one in UTF-8.
     "rm -rf home; HOME=$PWD/home XDG_DATA_HOME= $T --display=headless --keys=keys/end",
-    "$T --display=headless --drive-c=lock --keys=keys/end",
+    "flock lock/QUIRVAL $T --display=headless --drive-c=lock --keys=keys/end",
     "$T --display=headless --drive-c=empty",
     "$T --display=headless --drive-c=bad",
     "$T --display=headless --drive-c=u --keys=keys/end",
@@ -212,7 +211,7 @@ const char* const kRuns[] = {
     "$T import empty --drive-c=d",
     "$T import nessuno --drive-c=d",
     "$T import utf8.nls --drive-c=empty",
-    "$T import utf8.nls --drive-c=lock",
+    "flock lock/QUIRVAL $T import utf8.nls --drive-c=lock",
     "HOME= XDG_DATA_HOME= $T import utf8.nls",
     "$T export",
     "$T export a b",
