@@ -185,6 +185,9 @@ for attempt in $(seq 40); do
   wait "$pid" 2>/dev/null || true
 done
 : >"$work/out-dir/report.xlsx.tesorivo-99999999-ABCDEF.tmp"
+# The library's work files, as a report killed between making one and removing it leaves them.
+mkdir -p "$work/out-dir/report.xlsx.work.tesorivo-99999999-xlsx.tmp"
+: >"$work/out-dir/report.xlsx.work.tesorivo-99999999-xlsx.tmp/tmp.AbCdEf1234"
 run env TMPDIR="$work/tmp" "$exe" "${report[@]}" --book="$sample" --format=xlsx --output="$work/out-dir/report.xlsx" \
   --map="$work/out-dir/map.png"
 [ "$status" = 0 ] || fail "the report after killed ones ends with $status: $(cat "$work/err")"

@@ -196,11 +196,12 @@ std::string workbookError(lxw_error error, int systemError) {
 
 // The workbook made at `made`, a file the library writes by name: empty when done, else why not.
 std::string makeWorkbook(const Report& report, const std::optional<std::string>& mapPng,
-                         const std::string& made, std::vector<std::string>& cuts) {
+                         const std::string& made, std::string workFolder, std::vector<std::string>& cuts) {
   // The library says its failures on standard error in words of its own: the report says them.
   const QuietStandardError quiet;
-  // The library's own work files are the C library's temporary files, which no name outlives.
-  lxw_workbook* book = workbook_new(made.c_str());
+  lxw_workbook_options options{};
+  options.tmpdir = workFolder.data();
+  lxw_workbook* book = workbook_new_opt(made.c_str(), &options);
   if (book == nullptr) return tr("the workbook could not be made");
   Formats f{};
   f.heading = workbook_add_format(book);
@@ -232,6 +233,34 @@ std::string makeWorkbook(const Report& report, const std::optional<std::string>&
   return {};
 }
 
+// The library makes its work files by name in its folder and removes each at once, so a kill
+// between the two leaves one: they go to a folder of this run's beside the output, named as a copy of
+// "<output>.work" is, and the work folders of reports that have ended are swept before one is made.
+std::string workFolderBeside(PosixFiles& files, const std::string& made) {
+  const std::string folder = parentOf(made);
+  const std::string work = fileNameOf(made).substr(0, fileNameOf(made).rfind(".tesorivo-")) + ".work";
+  auto removeWhole = [&](const std::string& path) {
+    std::vector<std::string> names;
+    if (files.listFolder(path, names) == FileError::None) {
+      for (const std::string& name : names) files.remove(joinPath(path, name));
+    }
+    removeFolder(path);
+  };
+  std::vector<std::string> names;
+  if (files.listFolder(folder.empty() ? "." : folder, names) == FileError::None) {
+    for (const std::string& name : names) {
+      unsigned long process = 0;
+      const std::string path = joinPath(folder, name);
+      // This process's number on a folder is an ended run's that had it before.
+      if (isCopyOf(name, work, &process) && files.kindOf(path) == EntryKind::Folder &&
+          (process == files.processId() || !files.processRuns(process)))
+        removeWhole(path);
+    }
+  }
+  const std::string path = joinPath(folder, copyNameOf(work, files.processId(), "xlsx"));
+  return makeFolder(path) == FileError::None ? path : std::string();
+}
+
 }  // namespace
 
 std::string writeReportXlsx(const Report& report, const std::optional<std::string>& mapPng,
@@ -245,8 +274,14 @@ std::string writeReportXlsx(const Report& report, const std::optional<std::strin
   FileError error = FileError::None;
   const std::string made = makeCopyBeside(files, path.string(), error);
   if (made.empty()) return fileErrorText(error);
+  const std::string work = workFolderBeside(files, made);
+  if (work.empty()) {
+    files.remove(made);
+    return fill(tr("the workbook could not be made: {1}"), {tr("its work files could not be made")});
+  }
   std::vector<std::string> cuts;
-  std::string why = makeWorkbook(report, mapPng, made, cuts);
+  std::string why = makeWorkbook(report, mapPng, made, work, cuts);
+  removeFolder(work);
   std::string bytes;
   constexpr std::size_t kMostWorkbookBytes = 256 << 20;  // far above twelve rows, two names and a map
   if (why.empty() && readHostFile(made, bytes, kMostWorkbookBytes) != nullptr)
