@@ -414,6 +414,9 @@ int main(int argc, char** argv) {
     options.work = base / ("tesorivo-soak-" + std::to_string(::getpid()));
   }
   if (options.executable.empty()) options.twinEvery = 0;
+  // The twins run in lire whatever currency the user chose once: their settings folder is one no
+  // run makes.
+  ::setenv("XDG_CONFIG_HOME", (options.work / "config").c_str(), 1);
 
   const Clock::time_point start = Clock::now();
   Figures figures;

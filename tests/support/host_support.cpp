@@ -43,6 +43,15 @@ const bool kEnglishByDefault = [] {
   return ::setenv("LANG", "C.UTF-8", 1) == 0;
 }();
 
+// Nor the user's own settings (a currency chosen once): a settings folder of this run's own, which
+// only a test that asks for settings makes.
+const bool kNoUserSettings = [] {
+  const char* tmp = std::getenv("TESORIVO_TEST_TMP");
+  const std::string folder =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/config-" + std::to_string(::getpid());
+  return ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1) == 0;
+}();
+
 }  // namespace
 
 ProcessResult runTesorivo(const std::vector<std::string>& arguments,
