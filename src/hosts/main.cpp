@@ -17,6 +17,7 @@
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "hosts/report_command.hpp"
+#include "hosts/settings.hpp"
 #include "hosts/start_note.hpp"
 #include "hosts/stop_signals.hpp"
 #include "hosts/texts.hpp"
@@ -130,6 +131,8 @@ int hostMain(int argc, char** argv) {
     complain(tr("--keys and --snapshot-dir need --display=headless"));
     return kHostError;
   }
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  rememberChoice(currency);
 
   const std::optional<fs::path> defaultDrive = defaultDriveC();
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
@@ -139,7 +142,11 @@ int hostMain(int argc, char** argv) {
   }
   std::string firstRunNote;
   if (!options.driveC) {
-    firstRunNote = seedFirstRun(options.driveC, *defaultDrive, sampleBookPlaces(runningExecutable())).note;
+    const FirstRunSeed seed =
+        seedFirstRun(options.driveC, *defaultDrive, sampleBookPlaces(runningExecutable()));
+    firstRunNote = seed.note;
+    // A new user learns here how to have the amounts in euros.
+    if (seed.outcome == FirstRunSeed::Outcome::Seeded) firstRunNote += ". " + currencyNote(currency.currency);
     if (!firstRunNote.empty()) complain(firstRunNote);
   }
 
@@ -180,7 +187,7 @@ int hostMain(int argc, char** argv) {
 
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(*device);
-  auto program = std::make_unique<Program>(*machine, drive);
+  auto program = std::make_unique<Program>(*machine, drive, currency.currency);
   if (scripted) scripted->typeAhead(machine->keys());
 
   int status = 1;

@@ -36,6 +36,10 @@ std::string hostUsage() {
       "  --snapshot-dir=DIR          headless: where {SNAP:NAME} writes NAME.png and NAME.txt (default .)\n"
       "  --screenshot=FILE.png       write a PNG of the screen when the run ends\n"
       "  --text-dump=FILE            write the screen's text and colours when the run ends\n"
+      "  --valuta=euro|lire          show and ask amounts in euros or in lire (the default), and remember\n"
+      "                              the choice for the next runs, of both commands, in\n"
+      "                              $XDG_CONFIG_HOME/tesorivo/settings (else ~/.config/tesorivo/settings);\n"
+      "                              the account book stays in lire, euros at 1936.27 lire\n"
       "  -h, --help                  show this help\n"
       "  -V, --version               show the version\n"
       "\n"
@@ -48,11 +52,18 @@ std::string hostUsage() {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kHostValueOptions = {
-    "--display",      "--drive-c",    "--scale",          "--keys",
-    "--snapshot-dir", "--screenshot", "--screenshot-dir", "--text-dump"};
-constexpr std::array<std::string_view, 8> kReportValueOptions = {
-    "--operations", "--balance", "--compare", "--format", "--output", "--map", "--drive-c", "--book"};
+constexpr std::array<std::string_view, 9> kHostValueOptions = {
+    "--display",    "--drive-c",        "--scale",     "--keys",  "--snapshot-dir",
+    "--screenshot", "--screenshot-dir", "--text-dump", "--valuta"};
+constexpr std::array<std::string_view, 9> kReportValueOptions = {"--operations", "--balance", "--compare",
+                                                                 "--format",     "--output",  "--map",
+                                                                 "--drive-c",    "--book",    "--valuta"};
+
+// --valuta of either command.
+std::string readCurrency(const std::string& value, std::optional<Currency>& currency) {
+  currency = currencyNamed(value);
+  return currency ? std::string() : fill(tr("--valuta takes euro or lire, not {1}"), {value});
+}
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -96,6 +107,14 @@ constexpr std::array<std::string_view, 2> kReportFlags = {"--help", "-h"};
 
 }  // namespace
 
+std::optional<Currency> currencyNamed(std::string_view name) {
+  if (name == "euro") return Currency::Euro;
+  if (name == "lire") return Currency::Lire;
+  return std::nullopt;
+}
+
+std::string_view currencyName(Currency currency) { return currency == Currency::Euro ? "euro" : "lire"; }
+
 void complain(const std::string& message) { std::fprintf(stderr, "tesorivo: %s\n", message.c_str()); }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& options) {
@@ -127,6 +146,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
                         options.screenshot = fs::path(value);
                       } else if (name == "--screenshot-dir") {
                         options.screenshotDir = fs::path(value);
+                      } else if (name == "--valuta") {
+                        return readCurrency(value, options.currency);
                       } else {
                         options.textDump = fs::path(value);
                       }
@@ -140,13 +161,13 @@ std::string reportUsage() {
   return tr(
       "Usage: tesorivo report --operations=N --balance=L [OPTION]...\n"
       "Ranks the accounts of the book by their net yield at a usage profile of N operations and an\n"
-      "average balance of L lire, and tells where on the chart's grid of scenarios each one is the best,\n"
-      "without a screen or a keyboard. The book is only read.\n"
+      "average balance of L (lire, or euros with --valuta=euro), and tells where on the chart's grid of\n"
+      "scenarios each one is the best, without a screen or a keyboard. The book is only read.\n"
       "\n"
       "  --operations=N          the operations you expect to make, as the program's first question\n"
       "                          takes them (the model counts them in whole hundreds)\n"
-      "  --balance=L             the probable average balance in lire, as its second question takes it\n"
-      "                          (counted in whole hundreds too)\n"
+      "  --balance=L             the probable average balance in the currency, as its second question\n"
+      "                          takes it (counted in whole hundreds of lire too)\n"
       "  --compare=WHICH         the compared accounts, chosen as the comparison menu chooses them:\n"
       "                            auto[:D]  the automatic selection at accuracy D, 0 to 9 (default auto:9)\n"
       "                            N         the first N accounts of the book (fewer than 3 compare 3,\n"
@@ -167,6 +188,10 @@ std::string reportUsage() {
       "  --drive-c=DIR           read C:\\QUIRVAL\\QUIRVAL.NLS on the drive C: of DIR (default as the\n"
       "                          program's: $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
       "  --book=FILE             read the account file FILE instead; - reads it from standard input\n"
+      "  --valuta=euro|lire      amounts in euros with cents or in lire (the default), remembered for\n"
+      "                          the next runs of both commands in $XDG_CONFIG_HOME/tesorivo/settings\n"
+      "                          (else ~/.config/tesorivo/settings); euros at 1936.27 lire, and csv and\n"
+      "                          json then carry a currency field, EUR\n"
       "  -h, --help              show this help\n"
       "\n"
       "Options take their value after '=' or as the next argument.\n"
@@ -210,7 +235,8 @@ std::string wholeNumberProblem(std::string_view text) {
   return {};
 }
 
-std::string readProfile(std::string_view operations, std::string_view balance, UsageProfile& profile) {
+std::string readProfile(std::string_view operations, std::string_view balance, Currency currency,
+                        UsageProfile& profile) {
   if (operations.empty()) return fill(tr("{1} needs a value"), {"--operations"});
   if (std::string problem = wholeNumberProblem(operations); !problem.empty())
     return "--operations: " + problem;
@@ -219,7 +245,7 @@ std::string readProfile(std::string_view operations, std::string_view balance, U
   }
   if (balance.empty()) return fill(tr("{1} needs a value"), {"--balance"});
   if (std::string problem = wholeNumberProblem(balance); !problem.empty()) return "--balance: " + problem;
-  if (!takeBalanceAnswer(balance, profile)) {
+  if (!takeBalanceAnswer(balance, profile, currency)) {
     return fill(tr("--balance: the usage profile does not take {1}"), {quoted(balance)});
   }
   setWholeHundreds(profile);
@@ -285,9 +311,11 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
 }  // namespace
 
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              ReportRequest& request) {
+                              Currency currency, ReportRequest& request) {
   request = ReportRequest{};
-  if (std::string error = readProfile(operations, balance, request.profile); !error.empty()) return error;
+  request.currency = currency;
+  if (std::string error = readProfile(operations, balance, currency, request.profile); !error.empty())
+    return error;
   return readCompare(compare, request.compare);
 }
 
@@ -321,6 +349,8 @@ bool parseReportOptions(int argc, char** argv, ReportOptions& options) {
                         options.map = fs::path(value);
                       } else if (name == "--drive-c") {
                         options.driveC = fs::path(value);
+                      } else if (name == "--valuta") {
+                        return readCurrency(value, options.currency);
                       } else {
                         options.book = fs::path(value);
                       }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "report/report.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -25,6 +26,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
   std::optional<std::filesystem::path> textDump;
+  std::optional<Currency> currency;  // none: the remembered one
   bool help = false;
   bool version = false;
 };
@@ -51,6 +53,7 @@ struct ReportOptions {
   std::optional<std::filesystem::path> map;
   std::optional<std::filesystem::path> driveC;
   std::optional<std::filesystem::path> book;  // "-": standard input
+  std::optional<Currency> currency;           // none: the remembered one
   bool help = false;
 };
 
@@ -58,11 +61,16 @@ struct ReportOptions {
 // the command does not take.
 bool parseReportOptions(int argc, char** argv, ReportOptions& options);
 
-// Reads the three option texts (compare may be empty: auto:9). Empty on success; otherwise the
-// usage error, naming the option. The profile takes what the usage profile takes, as one number
-// each: a text with anything but blanks after the number is refused too.
+// Reads the three option texts (compare may be empty: auto:9), the balance in the currency, which
+// the request keeps for its forms. Empty on success; otherwise the usage error, naming the option.
+// The profile takes what the usage profile takes, as one number each: a text with anything but
+// blanks after the number is refused too.
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              ReportRequest& request);
+                              Currency currency, ReportRequest& request);
+
+// The value of --valuta as a currency: "euro" or "lire"; none for anything else.
+std::optional<Currency> currencyNamed(std::string_view name);
+std::string_view currencyName(Currency currency);
 
 // Writes "tesorivo: message" to standard error.
 void complain(const std::string& message);

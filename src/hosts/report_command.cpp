@@ -13,6 +13,7 @@
 #include "hosts/options.hpp"
 #include "hosts/png.hpp"
 #include "hosts/report_xlsx.hpp"
+#include "hosts/settings.hpp"
 #include "hosts/texts.hpp"
 #include "machine/frame.hpp"
 #include "report/report.hpp"
@@ -75,12 +76,15 @@ int runReportCommand(int argc, char** argv, std::FILE* out, const std::optional<
   if (options.help) {
     return writeOut(out, reportUsage()) ? kReportDone : kReportUsageError;
   }
-  error = readReportRequest(*options.operations, *options.balance, options.compare, request);
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  error =
+      readReportRequest(*options.operations, *options.balance, options.compare, currency.currency, request);
   if (!error.empty()) {
     complain(error);
     tryHelp();
     return kReportUsageError;
   }
+  rememberChoice(currency);
 
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!options.book && !driveRoot) {

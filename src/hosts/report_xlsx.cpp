@@ -11,6 +11,7 @@
 #include "hosts/png.hpp"
 #include "hosts/texts.hpp"
 #include "machine/cp850_utf8.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -21,10 +22,11 @@ namespace {
 // The formats of the cells, made once per workbook.
 struct Formats {
   lxw_format* heading;
-  lxw_format* lire;
+  lxw_format* money;  // lire or euros, as the report's currency
   lxw_format* share;
   lxw_format* operations;
   lxw_format* text;
+  Currency currency;
 };
 
 // A number, or a blank cell for one no spreadsheet can hold.
@@ -34,6 +36,12 @@ void number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
   } else {
     worksheet_write_blank(sheet, row, column, format);
   }
+}
+
+// A lire amount in the report's currency: euros rounded to the cent, as the other forms give them.
+void amount(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double lire, const Formats& f) {
+  const double value = f.currency == Currency::Euro ? roundedToCents(amountIn(lire, f.currency)) : lire;
+  number(sheet, row, column, value, f.money);
 }
 
 // Always a text cell: a name that starts with "=" is a name, never a formula.
@@ -80,8 +88,8 @@ void rankingSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     const auto at = static_cast<lxw_row_t>(rank + 1);
     rowStart(sheet, at, rank + 1, row, f);
-    number(sheet, at, 4, row.netYield, f.lire);
-    number(sheet, at, 5, row.differenceFromBest, f.lire);
+    amount(sheet, at, 4, row.netYield, f);
+    amount(sheet, at, 5, row.differenceFromBest, f);
     number(sheet, at, 6, row.shareWonPercent, f.share);
   }
 }
@@ -100,8 +108,8 @@ void regionSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     rowStart(sheet, at, rank + 1, row, f);
     // An account that wins nowhere has no region: blank cells.
     if (row.pointsWon == 0) continue;
-    number(sheet, at, 4, row.balanceMin, f.lire);
-    number(sheet, at, 5, row.balanceMax, f.lire);
+    amount(sheet, at, 4, row.balanceMin, f);
+    amount(sheet, at, 5, row.balanceMax, f);
     number(sheet, at, 6, row.operationsMin, f.operations);
     number(sheet, at, 7, row.operationsMax, f.operations);
   }
@@ -118,8 +126,8 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
   number(sheet, 1, 1, profile.declaredOperations, f.operations);
   number(sheet, 1, 2, report.scenarioOperations, f.operations);
   worksheet_write_string(sheet, 2, 0, tr("Average balance"), nullptr);
-  number(sheet, 2, 1, profile.averageBalance, f.lire);
-  number(sheet, 2, 2, report.scenarioBalance, f.lire);
+  amount(sheet, 2, 1, profile.averageBalance, f);
+  amount(sheet, 2, 2, report.scenarioBalance, f);
   worksheet_write_string(sheet, 4, 0,
                          tr("The net yield covers one period of the book's terms: the rates applied once to "
                             "the balance, the fixed charges and the operations beyond the free ones counted "
@@ -174,8 +182,10 @@ std::string writeReportXlsx(const Report& report, const std::optional<std::strin
     Formats f{};
     f.heading = workbook_add_format(book);
     format_set_bold(f.heading);
-    f.lire = workbook_add_format(book);
-    format_set_num_format(f.lire, "\"L. \"#,##0");
+    f.currency = report.request.currency;
+    f.money = workbook_add_format(book);
+    format_set_num_format(f.money,
+                          f.currency == Currency::Euro ? "\"\xE2\x82\xAC \"#,##0.00" : "\"L. \"#,##0");
     f.share = workbook_add_format(book);
     format_set_num_format(f.share, "0.0000");
     f.operations = workbook_add_format(book);

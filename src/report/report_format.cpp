@@ -13,6 +13,7 @@
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "report/report.hpp"
+#include "text/money.hpp"
 #include "text/number_writing.hpp"
 #include "text/pictures.hpp"
 
@@ -51,8 +52,18 @@ std::optional<std::string> shortest(double value) {
   }
 }
 
-std::optional<std::string> money(double value) { return decimals(value, 2); }
+// A lire amount in the currency: euros rounded to the cent as the screens round them.
+std::optional<std::string> money(double lire, Currency currency) {
+  if (currency == Currency::Lire) return decimals(lire, 2);
+  const std::optional<Cents> cents = centsOf(amountIn(lire, currency));
+  if (!cents) return std::nullopt;
+  return plainText(*cents);
+}
 std::optional<std::string> share(double value) { return decimals(value, 4); }
+
+// The currency's code in CSV and JSON; lire reports carry none, as they always did.
+constexpr std::string_view kEuroCode = "EUR";
+constexpr std::string_view kEuroSignUtf8 = "\xE2\x82\xAC";
 
 // The fields every account carries in CSV and JSON, in the CSV header's order. The fields after
 // operations_max came later, so that a script that reads the first ten by place still finds them.
@@ -82,15 +93,15 @@ constexpr std::array<std::string_view, 16> kKeys = {"rank",
                                                     "balance_asked",
                                                     "balance_counted"};
 
-AccountFields fieldsOf(const ReportRow& row, int rank) {
+AccountFields fieldsOf(const ReportRow& row, int rank, Currency currency) {
   const bool won = row.pointsWon > 0;
   auto ifWon = [&](std::optional<std::string> text) { return won ? text : std::nullopt; };
   return {rank,
           cp850ToUtf8(row.bank),
           cp850ToUtf8(row.account),
-          {money(row.netYield), money(row.differenceFromBest), share(row.shareWonPercent),
-           ifWon(money(row.balanceMin)), ifWon(money(row.balanceMax)), ifWon(shortest(row.operationsMin)),
-           ifWon(shortest(row.operationsMax))},
+          {money(row.netYield, currency), money(row.differenceFromBest, currency), share(row.shareWonPercent),
+           ifWon(money(row.balanceMin, currency)), ifWon(money(row.balanceMax, currency)),
+           ifWon(shortest(row.operationsMin)), ifWon(shortest(row.operationsMax))},
           row.inBook ? std::optional<std::string>(std::to_string(row.bookRecord + 1)) : std::nullopt,
           !row.inBook};
 }
@@ -98,8 +109,9 @@ AccountFields fieldsOf(const ReportRow& row, int rank) {
 // The profile as asked and as the model counts it (whole hundreds), in the keys' order.
 std::array<std::optional<std::string>, 4> profileFields(const Report& report) {
   const UsageProfile& profile = report.request.profile;
+  const Currency currency = report.request.currency;
   return {shortest(profile.declaredOperations), shortest(report.scenarioOperations),
-          money(profile.averageBalance), money(report.scenarioBalance)};
+          money(profile.averageBalance, currency), money(report.scenarioBalance, currency)};
 }
 
 std::string csvField(const std::string& given) {
@@ -150,11 +162,32 @@ std::string numberText(double value) {
   return text;
 }
 
-// Whole lire rounded as the table's fields round them.
-std::string wholeLire(double value) {
-  std::string text = picture("##############", {value});
+// A lire amount in a column of the table, right-aligned: whole lire rounded as the screens' fields
+// round them, or euros with cents grouped as Italian writes them ("-1.234,56"); one too wide for the
+// column is marked as an overflowing field is.
+std::string amountField(double lire, int width, Currency currency) {
+  const double amount = amountIn(lire, currency);
+  const std::optional<Cents> cents = currency == Currency::Euro ? centsOf(amount) : std::nullopt;
+  if (!cents) return picture(std::string(static_cast<std::size_t>(width), '#'), {amount});
+  const std::string text = italianText(*cents);
+  const auto room = static_cast<std::size_t>(width);
+  return text.size() <= room ? std::string(room - text.size(), ' ') + text : "%" + text;
+}
+
+// An amount in a sentence, in UTF-8, after the currency's sign: "L. 73500", "€ 1.234,56".
+std::string amountWords(double lire, Currency currency) {
+  std::string text = amountField(lire, 14, currency);
   text.erase(0, text.find_first_not_of(' '));
-  return text;
+  return std::string(currency == Currency::Euro ? kEuroSignUtf8 : "L.") + " " + text;
+}
+
+// A heading of the tables with the currency's sign, in UTF-8, where the lire's "L." stands.
+std::string withSign(std::string_view heading, Currency currency) {
+  std::string out(heading);
+  if (currency == Currency::Lire) return out;
+  for (std::size_t at = out.find("L."); at != std::string::npos; at = out.find("L.", at))
+    out.replace(at, 2, std::string(kEuroSignUtf8) + " ");
+  return out;
 }
 
 constexpr std::string_view kEmptySlot = "(vuoto)";
@@ -163,16 +196,19 @@ constexpr std::string_view kNetYieldPeriod =
     "operations beyond the free ones counted once (a year, for yearly rates and charges)";
 constexpr std::string_view kName = "\\          \\";  // 12 characters, as on the screens
 
+// The rows' pictures up to their amounts, which amountField writes in their columns.
 constexpr std::string_view kRankHeader =
     "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
-constexpr std::string_view kRankRow =
-    "#### \\\\ \\          \\ \\          \\ ############## ############## ###.####";
+constexpr std::string_view kRankRowNames = "#### \\\\ \\          \\ \\          \\ ";
+constexpr int kRankAmountWidth = 14;
+constexpr std::string_view kRankRowShare = " ###.####";
 constexpr std::string_view kRegionHeader1 =
     "                                   Giacenza L.               Operaz.";
 constexpr std::string_view kRegionHeader2 =
     "N. Banca        Conto                   da            a       da       a";
-constexpr std::string_view kRegionRow =
-    "\\\\ \\          \\ \\          \\ ############# ############# ######## ########";
+constexpr std::string_view kRegionRowNames = "\\\\ \\          \\ \\          \\ ";
+constexpr int kRegionAmountWidth = 13;
+constexpr std::string_view kRegionRowOperations = " ######## ########";
 
 std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
 
@@ -210,15 +246,27 @@ std::string choiceText(const Report& report) {
 
 std::string reportText(const Report& report) {
   const UsageProfile& profile = report.request.profile;
+  const Currency currency = report.request.currency;
+  const bool euro = currency == Currency::Euro;
   std::string out;
-  auto line = [&](std::string_view cp850) {
+  // A line's CP850 text, then what follows it already in UTF-8 (the euro sign, which CP850 lacks).
+  auto line = [&](std::string_view cp850, std::string_view utf8 = {}) {
     out += cp850ToUtf8(cp850);
+    out += utf8;
     out += '\n';
   };
   line("Quante operazioni farai mediamente sul c/c? " + numberText(profile.declaredOperations));
-  line("Quale sar\x85 la giacenza media probabile? " + numberText(profile.averageBalance));
-  line("Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
-       " operazioni, giacenza L. " + numberText(report.scenarioBalance) + ".");
+  // As the question was answered: lire as typed, euros to the cent.
+  line("Quale sar\x85 la giacenza media probabile? ",
+       euro ? amountWords(profile.averageBalance, currency) : numberText(profile.averageBalance));
+  if (euro) {
+    line("Il confronto conta le centinaia intere di operazioni e di lire: " +
+             numberText(report.scenarioOperations) + " operazioni, giacenza ",
+         amountWords(report.scenarioBalance, currency) + ".");
+  } else {
+    line("Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
+         " operazioni, giacenza L. " + numberText(report.scenarioBalance) + ".");
+  }
   line("La resa netta \x8A quella di un periodo dei termini del libro: i tassi applicati una volta alla");
   line("giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese");
   line("annui, un anno).");
@@ -226,28 +274,33 @@ std::string reportText(const Report& report) {
   line("");
   const ReportRow& best = report.rows[0];
   line("Il migliore: " + shownBank(best) + (best.inBook ? " " + best.account : std::string()) +
-       ", resa netta L. " + wholeLire(best.netYield) + ".");
+           ", resa netta ",
+       amountWords(best.netYield, currency) + ".");
   line("");
 
-  line(kRankHeader);
+  line("", withSign(kRankHeader, currency));
   bool anyEmptySlot = false;
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     anyEmptySlot |= !row.inBook;
-    line(picture(kRankRow, {double(rank + 1), shownNumber(row), shownBank(row), row.account, row.netYield,
-                            row.differenceFromBest, row.shareWonPercent}));
+    line(picture(kRankRowNames, {double(rank + 1), shownNumber(row), shownBank(row), row.account}) +
+         amountField(row.netYield, kRankAmountWidth, currency) + " " +
+         amountField(row.differenceFromBest, kRankAmountWidth, currency) +
+         picture(kRankRowShare, {row.shareWonPercent}));
   }
   line("");
   line("Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di " +
        std::to_string(kGridBalancePoints) + " x " + std::to_string(kGridOperationsPoints) + " scenari");
   line("(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).");
-  line(kRegionHeader1);
+  line("", withSign(kRegionHeader1, currency));
   line(kRegionHeader2);
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     if (row.pointsWon > 0) {
-      line(picture(kRegionRow, {shownNumber(row), shownBank(row), row.account, row.balanceMin, row.balanceMax,
-                                row.operationsMin, row.operationsMax}));
+      line(picture(kRegionRowNames, {shownNumber(row), shownBank(row), row.account}) +
+           amountField(row.balanceMin, kRegionAmountWidth, currency) + " " +
+           amountField(row.balanceMax, kRegionAmountWidth, currency) +
+           picture(kRegionRowOperations, {row.operationsMin, row.operationsMax}));
     } else {
       line(picture("\\\\ ", {shownNumber(row)}) + picture(kName, {shownBank(row)}) + " " +
            picture(kName, {row.account}) + " in nessuno scenario");
@@ -264,14 +317,17 @@ std::string reportText(const Report& report) {
 }
 
 std::string reportCsv(const Report& report) {
+  const Currency currency = report.request.currency;
+  const bool euro = currency == Currency::Euro;
   std::string out;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     if (k > 0) out += ',';
     out += kKeys[k];
   }
+  if (euro) out += ",currency";
   out += '\n';
   for (int rank = 0; rank < report.rowCount; ++rank) {
-    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1);
+    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1, currency);
     out += std::to_string(fields.rank) + ',' + csvField(fields.bank) + ',' + csvField(fields.account);
     for (const std::optional<std::string>& number : fields.numbers) {
       out += ',';
@@ -282,6 +338,7 @@ std::string reportCsv(const Report& report) {
       out += ',';
       if (number) out += *number;
     }
+    if (euro) out += "," + std::string(kEuroCode);
     out += '\n';
   }
   return out;
@@ -291,15 +348,17 @@ std::string reportJson(const Report& report) {
   auto value = [](const std::optional<std::string>& number) {
     return number ? *number : std::string("null");
   };
+  const Currency currency = report.request.currency;
   const std::array<std::optional<std::string>, 4> asked = profileFields(report);
   std::string out =
-      "{\"profile\": {\"operations\": " + value(asked[0]) + ", \"balance\": " + value(asked[2]) +
-      ", \"operations_counted\": " + value(asked[1]) + ", \"balance_counted\": " + value(asked[3]) +
-      "}, \"net_yield_period\": " + jsonString(std::string(kNetYieldPeriod)) +
-      ", \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
-      ", \"operations_points\": " + std::to_string(kGridOperationsPoints) + "}, \"accounts\": [";
+      currency == Currency::Euro ? "{\"currency\": " + jsonString(std::string(kEuroCode)) + ", " : "{";
+  out += "\"profile\": {\"operations\": " + value(asked[0]) + ", \"balance\": " + value(asked[2]) +
+         ", \"operations_counted\": " + value(asked[1]) + ", \"balance_counted\": " + value(asked[3]) +
+         "}, \"net_yield_period\": " + jsonString(std::string(kNetYieldPeriod)) +
+         ", \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
+         ", \"operations_points\": " + std::to_string(kGridOperationsPoints) + "}, \"accounts\": [";
   for (int rank = 0; rank < report.rowCount; ++rank) {
-    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1);
+    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1, currency);
     out += rank == 0 ? "\n  {" : ",\n  {";
     out += "\"rank\": " + std::to_string(fields.rank);
     out += ", \"bank\": " + jsonString(fields.bank);

@@ -136,7 +136,7 @@ TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
+    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", Currency::Lire, r), "");
     EXPECT_EQ(r.profile.declaredOperations, c.declared);
     EXPECT_EQ(r.profile.averageBalance, c.average);
     EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
@@ -165,7 +165,7 @@ TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
   };
   for (const auto& c : cases) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
+    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, Currency::Lire, r), c.error);
   }
 }
 
@@ -194,7 +194,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
+    ASSERT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), "");
     EXPECT_EQ(r.compare.kind, c.kind);
     EXPECT_EQ(r.compare.accuracy, c.accuracy);
     EXPECT_EQ(r.compare.count, c.count);
@@ -223,7 +223,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   };
   for (const auto& c : refused) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
+    EXPECT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), c.error);
   }
 }
 

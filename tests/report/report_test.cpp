@@ -53,7 +53,7 @@ AccountBook sampleBook() {
 ReportRequest request(const char* operations, const char* balance, std::string compare) {
   ReportRequest r;
   EXPECT_TRUE(takeOperationsAnswer(operations, r.profile));
-  EXPECT_TRUE(takeBalanceAnswer(balance, r.profile));
+  EXPECT_TRUE(takeBalanceAnswer(balance, r.profile, Currency::Lire));
   setWholeHundreds(r.profile);
   CompareChoice& choice = r.compare;
   if (compare.empty() || compare.substr(0, 4) == "auto") {
@@ -404,7 +404,7 @@ void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest
   TextWriter text(*screen);
   text.setScreen(ScreenSetup::Graphics640x480);
   UnstoppedPasses gate;
-  ASSERT_TRUE(drawChart(text, *drawings, comparison, *compared, r.profile, gate));
+  ASSERT_TRUE(drawChart(text, *drawings, comparison, *compared, r.profile, Currency::Lire, gate));
 
   std::vector<bool> drawnOver(kPixelWidth * kPixelHeight);
   auto mark = [&](int x, int y) {

@@ -123,7 +123,7 @@ TEST(UsageProfile, AnswersAndTheQuestionsAskedAgain) {
     SCOPED_TRACE(c.keys);
     InProcess pc(scriptKeys(c.keys));
     pc.console().setScreen(ScreenSetup::Text80x25);
-    askUsageProfile(pc.console(), pc.program.profile);
+    askUsageProfile(pc.console(), pc.program.profile, Currency::Lire);
     EXPECT_EQ(pc.program.profile.declaredOperations, c.operations);
     EXPECT_EQ(pc.program.profile.operationsHundreds, c.operationsHundreds);
     EXPECT_EQ(pc.program.profile.averageBalance, c.balance);
@@ -138,14 +138,14 @@ TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
   const std::string question = std::string(14, ' ') + "Quante operazioni farai mediamente sul c/c? ";
   InProcess typing(scriptKeys(digits));
   typing.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(typing.console(), typing.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(typing.console(), typing.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(typing.row(22), "");
   EXPECT_EQ(typing.row(23), question + digits.substr(0, 22));
   EXPECT_EQ(typing.row(24), digits.substr(22));
 
   InProcess pc(scriptKeys(digits + "{ENTER}"));
   pc.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(pc.row(21), "");
   EXPECT_EQ(pc.row(22), question + digits.substr(0, 22));
   EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
@@ -156,14 +156,14 @@ TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
 TEST(UsageProfile, PromptsStandOnRow23) {
   InProcess pc(scriptKeys("0{ENTER}"));
   pc.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Lire), HostStop);
   // Asked again in the same place, the row not cleared first.
   EXPECT_EQ(pc.row(23), std::string(14, ' ') + "Quante operazioni farai mediamente sul c/c? 0");
   EXPECT_EQ(pc.colours(23).substr(14, 10), std::string(10, 'b'));
 
   InProcess balance(scriptKeys("300{ENTER}{ENTER}"));
   balance.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(balance.console(), balance.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(balance.console(), balance.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(balance.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
   EXPECT_EQ(balance.colours(23).substr(19, 5), std::string(5, 'a'));
 }

@@ -109,9 +109,10 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   return reply.c_str();
 }
 
-// Runs the program from its start to its end; the exit status as the native host gives it, and 2
+// Runs the program from its start to its end, its amounts in euros when `euro` is not 0 (the page
+// keeps the choice; without the argument, lire); the exit status as the native host gives it, and 2
 // without the book's claim.
-EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
+EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
     return kHostError;
@@ -119,7 +120,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(theDevice);
-  auto theProgram = std::make_unique<Program>(*machine, drive());
+  auto theProgram = std::make_unique<Program>(*machine, drive(), euro != 0 ? Currency::Euro : Currency::Lire);
   device = &theDevice;
   program = theProgram.get();
   int status = 2;
@@ -242,14 +243,18 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
 }
 
 // The report of the book in the browser at a usage profile, as `tesorivo report --operations=N
-// --balance=L` makes it with its other options left out: the empty text, or why not (the profile's
-// usage error, naming the option; the book's error; the claim).
-EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance) {
+// --balance=L --valuta=C` makes it with its other options left out (currency "euro" or "lire"; none
+// for lire): the empty text, or why not (the profile's usage error, naming the option; the book's
+// error; the claim).
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance,
+                                                 const char* currency) {
   speakItalian();
   reply.clear();
   lastReport.reset();
   ReportRequest request;
-  if (std::string error = readReportRequest(operations, balance, "", request); !error.empty()) {
+  const Currency shown =
+      currency != nullptr ? currencyNamed(currency).value_or(Currency::Lire) : Currency::Lire;
+  if (std::string error = readReportRequest(operations, balance, "", shown, request); !error.empty()) {
     return reply.assign(error).c_str();
   }
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
