@@ -117,6 +117,53 @@ TEST(HostOptions, RefusesWhatItCannotTake) {
   }
 }
 
+// --valuta of both commands: euro or lire, and nothing else.
+TEST(CommandLines, TheCurrencyIsEuroOrLire) {
+  for (const char* command : {"tesorivo", "report"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> profile = {"--operations=1", "--balance=1"};
+    auto parseIt = [&](std::vector<std::string> args, std::optional<Currency>& currency, std::string* said) {
+      if (std::string_view(command) == "report") {
+        args.insert(args.end(), profile.begin(), profile.end());
+        ReportOptions options;
+        const bool ok = parseWith(parseReportOptions, command, args, options, said);
+        currency = options.currency;
+        return ok;
+      }
+      HostOptions options;
+      const bool ok = parse(args, options, said);
+      currency = options.currency;
+      return ok;
+    };
+    std::optional<Currency> currency;
+    ASSERT_TRUE(parseIt({}, currency, nullptr));
+    EXPECT_EQ(currency, std::nullopt);  // the remembered one
+    ASSERT_TRUE(parseIt({"--valuta=euro"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Euro);
+    ASSERT_TRUE(parseIt({"--valuta", "lire"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Lire);
+    std::string said;
+    for (const char* bad : {"--valuta=EURO", "--valuta=eur", "--valuta=", "--valuta=euro,lire"}) {
+      EXPECT_FALSE(parseIt({bad}, currency, &said)) << bad;
+      EXPECT_NE(said.find("--valuta"), std::string::npos) << said;
+    }
+  }
+}
+
+// The balance in euros is kept in lire and counted in whole hundreds of lire.
+TEST(ReportOptions, TheBalanceIsTakenInTheCurrency) {
+  ReportRequest r;
+  ASSERT_EQ(readReportRequest("150", "8550", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.currency, Currency::Euro);
+  EXPECT_EQ(r.profile.averageBalance, 8550 * 1936.27);
+  EXPECT_EQ(r.profile.balanceHundreds, 165551);
+  ASSERT_EQ(readReportRequest("150", "-0.05", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.profile.balanceHundreds, -1);
+  // Euros whose lire lie beyond a number are refused, naming the option.
+  EXPECT_EQ(readReportRequest("150", "1e306", "", Currency::Euro, r).rfind("--balance: ", 0), 0u);
+  ASSERT_EQ(readReportRequest("150", "1e306", "", Currency::Lire, r), "");
+}
+
 TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
   const struct {
     const char* operations;

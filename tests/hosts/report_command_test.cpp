@@ -183,32 +183,42 @@ std::string sampleWithAFormulaName() {
 }
 
 // LibreOffice opens the workbook: the sheets in the locale's language and order, the numbers of the
-// JSON, the names as text (the formula-like one too), the map's very PNG on a sheet of its own.
+// JSON, the names as text (the formula-like one too), the map's very PNG on a sheet of its own; in
+// euros, the JSON's cents in cells of a euro format.
 TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
   drive.write("QUIRVAL/QUIRVAL.NLS", sampleWithAFormulaName());
+  const test::TempDir config("report-config");
   const struct {
     const char* language;
     std::vector<std::string> sheets;
     bool map;
+    bool euro;
   } cases[] = {
-      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true},
-      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false},
+      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.language);
-    const std::vector<std::string> profile = {"report", "--operations=150", "--balance=5000000",
-                                              "--compare=12", "--drive-c=" + drive.path().string()};
+    SCOPED_TRACE(std::string(c.language) + (c.euro ? " in euros" : ""));
+    std::vector<std::string> profile = {"report",
+                                        "--operations=150",
+                                        "--balance=2582.28",
+                                        "--compare=12",
+                                        "--drive-c=" + drive.path().string(),
+                                        std::string("--valuta=") + (c.euro ? "euro" : "lire")};
+    if (!c.euro) profile[2] = "--balance=5000000";
+    const std::vector<std::string> environment = {c.language, "XDG_CONFIG_HOME=" + config.path().string()};
     std::vector<std::string> arguments = profile;
     const fs::path xlsx = out.path() / "report.xlsx";
     const fs::path map = out.path() / "map.png";
     arguments.insert(arguments.end(), {"--format=xlsx", "--output=" + xlsx.string()});
     if (c.map) arguments.push_back("--map=" + map.string());
-    const test::ProcessResult made = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult made = test::runTesorivo(arguments, environment);
     ASSERT_EQ(made.exitStatus, 0) << made.standardError;
     EXPECT_EQ(made.standardOutput, "");
     arguments = profile;
     arguments.push_back("--format=json");
-    const test::ProcessResult json = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult json = test::runTesorivo(arguments, environment);
     ASSERT_EQ(json.exitStatus, 0) << json.standardError;
     const fs::path jsonFile = out.write("report.json", json.standardOutput);
 
@@ -217,6 +227,7 @@ TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
                           xlsx.string() + "' '" + jsonFile.string() + "' '" + work.path().string() + "'";
     for (const std::string& sheet : c.sheets) command += " '" + sheet + "'";
     if (c.map) command += " '--map=" + map.string() + "'";
+    if (c.euro) command += " --euro";
     const test::ShellResult read = test::runShell(command + " 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> lines = linesOf(read.output);

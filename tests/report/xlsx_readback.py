@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Opens the report's workbook with LibreOffice and checks it says what the report's JSON says.
 
-Usage: xlsx_readback.py XLSX JSON WORK_DIR SHEET... [--map=PNG]
+Usage: xlsx_readback.py XLSX JSON WORK_DIR SHEET... [--map=PNG] [--euro]
 
 LibreOffice (soffice, headless) converts every sheet to CSV with the cells' values rather than
 their shown text; the sheets must be the ones named, in that order (ranking, regions, profile and,
 with --map, the map). The numbers read back must equal the JSON's at its decimals; the names are
-text cells whatever they start with, never formulas; the map sheet holds the PNG given. Prints
+text cells whatever they start with, never formulas; the map sheet holds the PNG given; with --euro
+the JSON says EUR and the amounts' cells have a euro format with cents. Prints
 "ok" and the names read back, one a line; on a disagreement says where and exits 1.
 """
 import csv
@@ -65,7 +66,8 @@ def convert(xlsx, work):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--map=")]
+    euro = "--euro" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if not a.startswith("--map=") and a != "--euro"]
     maps = [a[len("--map="):] for a in sys.argv[1:] if a.startswith("--map=")]
     xlsx, json_path, work = args[:3]
     names = args[3:]
@@ -102,7 +104,13 @@ def main():
     expect(near(profile[2][1], asked["balance"], 2) and near(profile[2][2], asked["balance_counted"], 2),
            "profile balance %r" % profile[2])
 
+    expect(report.get("currency") == ("EUR" if euro else None), "currency %r" % report.get("currency"))
+
     with zipfile.ZipFile(xlsx) as book:
+        # The amounts' number format: whole lire after "L. ", or euros with cents after the sign.
+        styles = book.read("xl/styles.xml").decode("utf-8")
+        wanted = '"\u20ac "#,##0.00' if euro else '"L. "#,##0'
+        expect(wanted.replace('"', "&quot;") in styles or wanted in styles, "no number format %s" % wanted)
         # No cell of any sheet is a formula: every name is a text cell.
         for member in book.namelist():
             if member.startswith("xl/worksheets/sheet"):

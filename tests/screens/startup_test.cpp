@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "machine/text_dump.hpp"
 #include "screens/book_fixture.hpp"
 #include "screens/screens.hpp"
 #include "support/test_support.hpp"
@@ -151,6 +152,41 @@ TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
   EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
   EXPECT_EQ(pc.row(24), "");
   EXPECT_EQ(pc.program.profile.declaredOperations, readNumber(digits));
+}
+
+// A balance asked in euros is kept in lire and counted in whole hundreds of lire, so it keeps the
+// precision of five cents: 8,550 euros count 50 more than 8,500, and 50 euros are not 0.
+TEST(UsageProfile, EuroBalancesAreCountedInHundredsOfLire) {
+  struct Case {
+    const char* keys;
+    double balance, balanceHundreds;
+  };
+  const Case cases[] = {
+      {"150{ENTER}8550{ENTER}", 8550 * 1936.27, 165551},
+      {"150{ENTER}8500{ENTER}", 8500 * 1936.27, 164582},
+      {"150{ENTER}850{ENTER}", 850 * 1936.27, 16458},
+      {"150{ENTER}50{ENTER}", 50 * 1936.27, 968},
+      {"150{ENTER}-50{ENTER}", -50 * 1936.27, -969},
+      {"150{ENTER}0.04{ENTER}", 0.04 * 1936.27, 0},
+      // Euros whose lire lie beyond a double are asked again, as such a number is.
+      {"150{ENTER}1D306{ENTER}50{ENTER}", 50 * 1936.27, 968},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    InProcess pc(scriptKeys(c.keys), test::Delivery::atWaits, Currency::Euro);
+    pc.console().setScreen(ScreenSetup::Text80x25);
+    askUsageProfile(pc.console(), pc.program.profile, Currency::Euro);
+    EXPECT_EQ(pc.program.profile.averageBalance, c.balance);
+    EXPECT_EQ(pc.program.profile.balanceHundreds, c.balanceHundreds);
+    EXPECT_EQ(pc.program.profile.operationsHundreds, 1);
+  }
+  // The question says the unit after it, in the euro sign of the screen's code page.
+  InProcess pc(scriptKeys("300{ENTER}"), test::Delivery::atWaits, Currency::Euro);
+  pc.console().setScreen(ScreenSetup::Text80x25);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Euro), HostStop);
+  EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile? \xD5");
+  EXPECT_EQ(test::dumpRow(textDump(pc.screen()), 23),
+            std::string(19, ' ') + "Quale sarà la giacenza media probabile? €");
 }
 
 TEST(UsageProfile, PromptsStandOnRow23) {

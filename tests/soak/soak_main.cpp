@@ -167,6 +167,8 @@ Session makeSession(std::uint64_t seed, int index, bool& twin, int twinEvery) {
       session.fault.nth = 1 + keys.below(3);
       session.fault.error = kErrors[keys.below(5)];
     }
+    // Half of them in euros (the twins, in lire, need no setting).
+    if (keys.chance(50)) session.currency = Currency::Euro;
   }
   return session;
 }

@@ -144,7 +144,8 @@ fs::path HeadlessRun::snapshotPng(std::string_view name) const {
 }
 
 HeadlessRun runHeadless(const fs::path& driveC, std::string_view keyScript,
-                        const std::vector<std::string>& extraArguments) {
+                        const std::vector<std::string>& extraArguments,
+                        const std::vector<std::string>& environment) {
   HeadlessRun run;
   run.folder = std::make_shared<TempDir>("headless");
   const fs::path keys = run.folder->write("keys.txt", keyScript);
@@ -159,7 +160,7 @@ HeadlessRun runHeadless(const fs::path& driveC, std::string_view keyScript,
                                         "--screenshot=" + run.screenshot.string(),
                                         "--text-dump=" + dump.string()};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-  static_cast<ProcessResult&>(run) = runTesorivo(arguments);
+  static_cast<ProcessResult&>(run) = runTesorivo(arguments, environment);
   run.textDump = readFile(dump);
   return run;
 }
