@@ -4,14 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/report/report_command.hpp"
 #include "book/account_file.hpp"
-#include "hosts/options.hpp"
-#include "hosts/report_command.hpp"
+#include "hosts/options/report_request.hpp"
 #include "report/report.hpp"
 #include "twelve_accounts.hpp"
 
@@ -24,7 +25,7 @@ void runReport(const std::string& bytes, Report& report, ScreenMemory* map) {
   readAccountBytes(bytes, *book, "C:\\QUIRVAL\\QUIRVAL.NLS");
   ReportRequest request;
   readReportRequest("120", "8500000", "12", Currency::Lire, request);
-  computeReport(*book, request, report, map);
+  if (computeReport(*book, request, report, map) != 0) std::abort();
   std::string out = reportText(report);
   out += reportCsv(report);
   out += reportJson(report);
@@ -56,7 +57,8 @@ void BM_ReportCommand(benchmark::State& state) {
   argv.push_back(nullptr);
   std::FILE* out = std::fopen("/dev/null", "w");
   for (auto _ : state) {
-    if (runReportCommand(static_cast<int>(arguments.size()), argv.data(), out, std::nullopt) != 0) {
+    if (runReportCommand(static_cast<int>(arguments.size()), argv.data(), out, std::nullopt) !=
+        ExitStatus::Done) {
       state.SkipWithError("the report failed");
       break;
     }

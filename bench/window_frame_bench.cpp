@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "hosts/sdl/frame_scaler.hpp"
+#include "hosts/display/frame_change.hpp"
+#include "hosts/window/frame_scaler.hpp"
 
 namespace tesorivo {
 namespace {

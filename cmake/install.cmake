@@ -14,14 +14,14 @@ set(_tesorivo_first_run_definitions
 if(TESORIVO_UNINSTALLED_DATA_DIR)
   list(APPEND _tesorivo_first_run_definitions "TESORIVO_UNINSTALLED_DATA_DIR=\"${TESORIVO_UNINSTALLED_DATA_DIR}\"")
 endif()
-set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/first_run.cpp" PROPERTIES
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/apps/program/first_run.cpp" PROPERTIES
                             COMPILE_DEFINITIONS "${_tesorivo_first_run_definitions}")
 
 # Where the executable finds the displays' module: the install tree's library folder for it; a build
 # leaves it beside the executable, where it is looked for next.
 set(TESORIVO_MODULE_DIR "${CMAKE_INSTALL_LIBDIR}/tesorivo")
 file(RELATIVE_PATH _tesorivo_module_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_PREFIX}/${TESORIVO_MODULE_DIR}")
-set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/display_loader.cpp" PROPERTIES
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/apps/program/display_loader.cpp" PROPERTIES
                             COMPILE_DEFINITIONS "TESORIVO_MODULE_FROM_BIN=\"${_tesorivo_module_from_bin}\"")
 
 option(TESORIVO_INSTALL "Install rules and the desktop files they need" ${PROJECT_IS_TOP_LEVEL})

@@ -1,7 +1,7 @@
 # The host's messages in other languages: po/LANG.po compiled by msgfmt into the build tree, where a
 # build that was never installed finds them, and installed under share/locale. The template
 # po/tesorivo.pot is made from the sources by xgettext (target tesorivo_update_po, which also merges
-# it into every translation); the tests check that it holds every message of src/hosts.
+# it into every translation); the tests check that it holds every message of src/hosts and src/apps.
 include(GNUInstallDirs)
 
 include("${CMAKE_CURRENT_LIST_DIR}/catalogue.cmake")
@@ -30,7 +30,7 @@ set(_tesorivo_locale_definitions
 if(TESORIVO_UNINSTALLED_DATA_DIR)
   list(APPEND _tesorivo_locale_definitions "TESORIVO_UNINSTALLED_LOCALE_DIR=\"${_tesorivo_locale_build}\"")
 endif()
-set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/texts.cpp" PROPERTIES
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/hosts/common/texts.cpp" PROPERTIES
                             COMPILE_DEFINITIONS "${_tesorivo_locale_definitions}")
 
 # The template made again from the sources, and merged into each translation.

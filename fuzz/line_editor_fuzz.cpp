@@ -333,7 +333,7 @@ class EditorDevice final : public ScriptedDevice {
       }
       return;
     }
-    throw HostStop{3};
+    throw HostStop{ExitStatus::KeysRanOut};
   }
 
  private:
@@ -406,7 +406,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const BreakStop&) {
     broke = true;
   } catch (const HostStop& stop) {
-    if (stop.exitStatus != 3) fault("a host stop of " + std::to_string(stop.exitStatus));
+    if (stop.exitStatus != ExitStatus::KeysRanOut)
+      fault("a host stop of " + std::to_string(exitCode(stop.exitStatus)));
     ranOut = true;
   } catch (const FatalError& e) {
     fault("fatal error " + e.text + " " + e.where);

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/options.hpp"
+#include "apps/program/program_options.hpp"
+#include "apps/report/report_options.hpp"
+#include "hosts/options/currency.hpp"
+#include "hosts/options/report_request.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser/browser_files.cpp" "${TESORIVO_ROOT}/src/hosts/files/posix_files.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
-    "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/pc_keys.cpp"
-    "${TESORIVO_ROOT}/src/hosts/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
+    "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/keys/pc_keys.cpp"
+    "${TESORIVO_ROOT}/src/hosts/keys/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
-    "${TESORIVO_ROOT}/src/hosts/book_text.cpp"
+    "${TESORIVO_ROOT}/src/hosts/files/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.
-    "${TESORIVO_ROOT}/src/hosts/options.cpp" "${TESORIVO_ROOT}/src/hosts/texts.cpp")
+    "${TESORIVO_ROOT}/src/hosts/options/report_request.cpp" "${TESORIVO_ROOT}/src/hosts/common/texts.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 
 # The page speaks Italian: the host's messages (the panel's usage errors, say) from the same

@@ -57,7 +57,7 @@ KeyText Console::waitAnyKey() {
 
 void Console::pause(int seconds) { machine_.pauseTicks(ticksForSeconds(seconds)); }
 
-void Console::endProgram() { throw ProgramEnd{0}; }
+void Console::endProgram() { throw ProgramEnd{ExitStatus::Done}; }
 
 // The prompt itself takes no fit rule: it runs on where the cursor stands.
 std::string Console::promptEntry(std::string_view prompt) {
@@ -110,7 +110,7 @@ void Console::showFatalReport(const FatalError& error) {
   writeText(fatalErrorLine(error), true);
   writeText("Hit any key to return to system", true);
   machine_.waitForKey(WaitKind::ReportKey);
-  throw ProgramEnd{1};
+  throw ProgramEnd{ExitStatus::Fatal};
 }
 
 }  // namespace tesorivo

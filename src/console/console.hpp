@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/exit_status.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/machine.hpp"
 #include "text/errors.hpp"
@@ -11,7 +12,7 @@ namespace tesorivo {
 
 // endProgram: the program ends itself.
 struct ProgramEnd {
-  int exitStatus = 0;
+  ExitStatus exitStatus = ExitStatus::Done;
 };
 
 // Ctrl+C in the line editor.

@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "hosts/pc_keys.hpp"
-#include "hosts/text_keys.hpp"
+#include "hosts/keys/pc_keys.hpp"
+#include "hosts/keys/text_keys.hpp"
 #include "machine/cp850_utf8.hpp"
 
 namespace tesorivo {

@@ -1,6 +1,7 @@
 #pragma once
 #include <limits>
 
+#include "machine/exit_status.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/screen_memory.hpp"
 #include "machine/timer.hpp"
@@ -31,7 +32,7 @@ struct DisplayHints {
 
 // A host stops the run (a closed window, a signal, headless keys run out). Unwinds to the top.
 struct HostStop {
-  int exitStatus;
+  ExitStatus exitStatus;
 };
 
 // takeInput's deadlines: no wait at all, or no limit.

@@ -29,7 +29,7 @@ void ScriptedDevice::takeInput(KeyboardQueue& keys, Ticks deadline) {
     return;
   }
   // A key wait that its barrier gave nothing, or that came after the last one, waits forever.
-  if (keys.empty()) throw HostStop{3};
+  if (keys.empty()) throw HostStop{ExitStatus::KeysRanOut};
 }
 
 void ScriptedDevice::present(const ScreenMemory&, const DisplayHints&, Moment moment) {
@@ -52,7 +52,8 @@ void ScriptedDevice::waitBegins(WaitKind kind, const ScreenMemory& screen, Keybo
     for (KeyText& key : barrier.keys) keys.push(std::move(key));
     barrier.keys.clear();
   }
-  if (!pause && keys.empty()) throw HostStop{kind == WaitKind::ReportKey ? 1 : 3};
+  if (!pause && keys.empty())
+    throw HostStop{kind == WaitKind::ReportKey ? ExitStatus::Fatal : ExitStatus::KeysRanOut};
 }
 
 std::size_t ScriptedDevice::keysLeft() const {

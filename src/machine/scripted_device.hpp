@@ -15,8 +15,7 @@ namespace tesorivo {
 // The keys before the script's first barrier are typed before the program starts, so a pause runs
 // its full length over them. A barrier fires when a wait begins with the queue empty, one barrier per
 // wait, and its keys are typed then (at a pause, at its first tick, so they end it). A key wait that
-// finds nothing left to type stops the run: HostStop{3}, or HostStop{1} at the fatal error report's
-// key.
+// finds nothing left to type stops the run: KeysRanOut, or Fatal at the fatal error report's key.
 class ScriptedDevice : public Device {
  public:
   explicit ScriptedDevice(KeyScript script = {});

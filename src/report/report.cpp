@@ -12,17 +12,6 @@ namespace tesorivo {
 
 namespace {
 
-// The usage error of a listed record the book does not hold; empty when it holds them all.
-std::string recordsMissing(const AccountBook& book, const CompareChoice& choice) {
-  // A last index below -1 announces no records, as -1 does.
-  const int held = std::max(book.lastRecord() + 1, 0);
-  if (const int number = recordNotInBook(book, choice); number != 0) {
-    return "--compare: record number " + std::to_string(number) + " is not in the book, which holds " +
-           std::to_string(held) + (held == 1 ? " record" : " records");
-  }
-  return {};
-}
-
 // Selects the listed records in turn as the main screen's command S does, each followed by its
 // reordering. A number names a record as the book listed it before the first selection; the
 // reorderings move records, so each is found where it stands (field 0 holds its first place).
@@ -62,11 +51,9 @@ int recordNotInBook(const AccountBook& book, const CompareChoice& choice) {
   return 0;
 }
 
-std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
-                                   const CompareChoice& choice, std::array<int, kBookCapacity>* placeInBook) {
-  if (choice.kind == CompareChoice::Kind::Records) {
-    if (std::string error = recordsMissing(book, choice); !error.empty()) return error;
-  }
+int chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
+                           const CompareChoice& choice, std::array<int, kBookCapacity>* placeInBook) {
+  if (const int missing = recordNotInBook(book, choice); missing != 0) return missing;
   // Field 0 of each record holds its first place while the choice moves records (nothing the choice
   // does reads it), so that where each went can be read afterwards.
   const std::array<AccountRecord, kBookCapacity> original = book.records;
@@ -92,11 +79,10 @@ std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, co
     if (placeInBook != nullptr) (*placeInBook)[static_cast<std::size_t>(at)] = place;
     record = original[static_cast<std::size_t>(place)];
   }
-  return {};
+  return 0;
 }
 
-std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report,
-                          ScreenMemory* map) {
+int computeReport(const AccountBook& book, const ReportRequest& request, Report& report, ScreenMemory* map) {
   // The book as the program holds it after loading: the account file holds no marks.
   auto compared = std::make_unique<AccountBook>(book);
   compared->selectionFlags.fill(0);
@@ -104,10 +90,10 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
   Comparison comparison;
   // Each row is numbered as the book lists it.
   std::array<int, kBookCapacity> placeInBook{};
-  if (std::string error =
+  if (const int missing =
           chooseComparedAccounts(*compared, comparison, profile, request.compare, &placeInBook);
-      !error.empty()) {
-    return error;
+      missing != 0) {
+    return missing;
   }
   // The chart judges every point of the finest grid as it draws it, so the grid below reads its
   // judgement instead of making it again.
@@ -186,11 +172,6 @@ std::string computeReport(const AccountBook& book, const ReportRequest& request,
     }
   }
   return {};
-}
-
-std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen) {
-  auto report = std::make_unique<Report>();
-  return computeReport(book, request, *report, &screen);
 }
 
 }  // namespace tesorivo

@@ -75,20 +75,18 @@ struct Report {
 
 // Computes the report on a copy of the book, whose selection marks start cleared as after loading;
 // with map, also the chart screen for it, as it stands when the key wait after its ninth pass
-// begins. Empty on success; otherwise the usage error (a record number the book does not hold).
-std::string computeReport(const AccountBook& book, const ReportRequest& request, Report& report,
-                          ScreenMemory* map = nullptr);
-
-// The chart screen alone (computeReport with a map, its report left).
-std::string drawReportChart(const AccountBook& book, const ReportRequest& request, ScreenMemory& screen);
+// begins. 0 when it is made; otherwise nothing is made, and the answer is the first record the
+// choice lists that the book does not hold (recordNotInBook), for the caller's usage error.
+[[nodiscard]] int computeReport(const AccountBook& book, const ReportRequest& request, Report& report,
+                                ScreenMemory* map = nullptr);
 
 // The choice made on a book as loaded (no marks): the marks, the order of the records and
 // lastComparedIndex as a session leaves them when its chart screen opens, before the chart caps
 // the index; placeInBook, when given, gets each record's place in the book before the choice.
-// Empty on success; otherwise the usage error.
-std::string chooseComparedAccounts(AccountBook& book, Comparison& comparison, const UsageProfile& profile,
-                                   const CompareChoice& choice,
-                                   std::array<int, kBookCapacity>* placeInBook = nullptr);
+// 0 when it is made; otherwise nothing is chosen and the answer is recordNotInBook's.
+[[nodiscard]] int chooseComparedAccounts(AccountBook& book, Comparison& comparison,
+                                         const UsageProfile& profile, const CompareChoice& choice,
+                                         std::array<int, kBookCapacity>* placeInBook = nullptr);
 
 // The number of the first listed record (from 1) that the book does not hold; 0 when it holds them
 // all, or the choice lists none.

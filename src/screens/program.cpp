@@ -56,7 +56,7 @@ void runProgram(Program& program) {
   for (;;) next = runScreen(program, next);
 }
 
-int runToEnd(Program& program, std::string& internalError) {
+ExitStatus runToEnd(Program& program, std::string& internalError) {
   Machine& machine = program.console.machine();
   try {
     try {
@@ -69,14 +69,14 @@ int runToEnd(Program& program, std::string& internalError) {
     return end.exitStatus;
   } catch (const BreakStop&) {
     machine.finishAfterBreak();
-    return 1;
+    return ExitStatus::Fatal;
   } catch (const HostStop& stop) {
     return stop.exitStatus;
   } catch (const FatalError& error) {
     internalError = "fatal error during the error report: " + error.text;
-    return 1;
+    return ExitStatus::Fatal;
   }
-  return 1;
+  return ExitStatus::Fatal;
 }
 
 }  // namespace tesorivo

@@ -8,6 +8,7 @@
 #include "charts/chart_drawings.hpp"
 #include "console/console.hpp"
 #include "machine/drive.hpp"
+#include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
 #include "text/money.hpp"
 
@@ -56,9 +57,9 @@ struct NextScreen {
 // Runs the start-up sequence and then the screens until the program ends (by exception).
 [[noreturn]] void runProgram(Program& program);
 
-// Runs the program to its end, whichever way it comes, and gives the exit status: 0 the program
-// ended itself, 1 after the fatal error report or "*Break*", or a host stop's own status. An error
-// inside the fatal error report itself (there is no second report) is put in `internalError`.
-int runToEnd(Program& program, std::string& internalError);
+// Runs the program to its end, whichever way it comes, and gives the exit status: Done when the
+// program ended itself, Fatal after the fatal error report or "*Break*", or a host stop's own status.
+// An error inside the fatal error report itself (there is no second report) is put in `internalError`.
+ExitStatus runToEnd(Program& program, std::string& internalError);
 
 }  // namespace tesorivo

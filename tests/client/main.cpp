@@ -21,12 +21,12 @@ int main() {
   const DriveC drive("/nonexistent-tesorivo-drive", files);
   auto program = std::make_unique<Program>(*machine, drive);
   std::string internalError;
-  const int status = runToEnd(*program, internalError);
+  const ExitStatus status = runToEnd(*program, internalError);
   // The report follows the title screen, on the row after its last line.
   std::string row;
   for (int column = 1; column <= 14; ++column)
     row += static_cast<char>(machine->screen().cell(21, column).character);
-  ok = ok && status == 1 && internalError.empty() && row == "Path not found";
+  ok = ok && status == ExitStatus::Fatal && internalError.empty() && row == "Path not found";
 
   std::puts(ok ? "client ok" : "client wrong");
   return ok ? 0 : 1;

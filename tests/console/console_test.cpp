@@ -491,7 +491,7 @@ TEST_F(ConsoleTest, FatalReportWaitsForAKeyAndEndsWithStatusOne) {
     console.showFatalReport(
         FatalError{"File not found", "C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]"});
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exitStatus, 1);
+    EXPECT_EQ(end.exitStatus, ExitStatus::Fatal);
   }
   EXPECT_EQ(row(6), "File not found in C:\\QUIRVAL\\QUIRVAL.NLS [/tmp/C/QUIRVAL/QUIRVAL.NLS]");
   EXPECT_EQ(row(7), "Hit any key to return to system");

@@ -14,7 +14,7 @@ int stopStatus(auto&& action) {
   try {
     action();
   } catch (const HostStop& stop) {
-    return stop.exitStatus;
+    return exitCode(stop.exitStatus);
   }
   return -1;
 }

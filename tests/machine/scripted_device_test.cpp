@@ -32,7 +32,7 @@ TEST(ScriptedDevice, TypeAheadKeysAreQueuedBeforeTheProgramStarts) {
     pc.console().waitKey();
     FAIL() << "no key was left";
   } catch (const HostStop& stop) {
-    EXPECT_EQ(stop.exitStatus, 3);
+    EXPECT_EQ(stop.exitStatus, ExitStatus::KeysRanOut);
   }
 }
 

@@ -72,7 +72,7 @@ ReportRequest request(const char* operations, const char* balance, std::string c
 
 std::unique_ptr<Report> reportOf(const AccountBook& book, const ReportRequest& r) {
   auto report = std::make_unique<Report>();
-  EXPECT_EQ(computeReport(book, r, *report), "");
+  EXPECT_EQ(computeReport(book, r, *report), 0);
   return report;
 }
 
@@ -159,18 +159,14 @@ void expectRanking(const Report& report, const std::vector<ExpectedRow>& expecte
 TEST(ReportRequest, ARecordTheBookDoesNotHoldIsAUsageError) {
   const AccountBook book = sampleBook();  // 8 records
   auto report = std::make_unique<Report>();
-  EXPECT_EQ(computeReport(book, request("150", "1000", "1,9"), *report),
-            "--compare: record number 9 is not in the book, which holds 8 records");
+  EXPECT_EQ(computeReport(book, request("150", "1000", "1,9"), *report), 9);
   auto screen = std::make_unique<ScreenMemory>();
-  EXPECT_EQ(drawReportChart(book, request("150", "1000", "9,"), *screen),
-            "--compare: record number 9 is not in the book, which holds 8 records");
-  EXPECT_EQ(computeReport(bookOf({}), request("150", "1000", "1,"), *report),
-            "--compare: record number 1 is not in the book, which holds 0 records");
+  EXPECT_EQ(computeReport(book, request("150", "1000", "9,"), *report, screen.get()), 9);
+  EXPECT_EQ(computeReport(bookOf({}), request("150", "1000", "1,"), *report), 1);
   AccountBook belowEmpty;
   readAccountBytes("-2\r\n-2\r\n-2\r\n", belowEmpty, "F");
-  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "1,"), *report),
-            "--compare: record number 1 is not in the book, which holds 0 records");
-  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "auto"), *report), "");
+  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "1,"), *report), 1);
+  EXPECT_EQ(computeReport(belowEmpty, request("150", "1000", "auto"), *report), 0);
   EXPECT_EQ(report->rowCount, 3);  // the chart's three empty slots
 }
 
@@ -335,7 +331,8 @@ TEST(ReportChoice, ChoosesAndDrawsAsAKeyboardSession) {
     const auto pc = session(bytes, c.keys);
     const ReportRequest r = request("150", "5000000", c.compare);
     auto screen = std::make_unique<ScreenMemory>();
-    ASSERT_EQ(drawReportChart(book, r, *screen), "");
+    auto mapped = std::make_unique<Report>();
+    ASSERT_EQ(computeReport(book, r, *mapped, screen.get()), 0);
     const ScreenMemory& expected = pc->screen();
     int differentPixels = 0;
     for (int y = 0; y < kPixelHeight; ++y) {
@@ -398,7 +395,7 @@ void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest
   auto compared = std::make_unique<AccountBook>(book);
   compared->selectionFlags.fill(0);
   Comparison comparison;
-  ASSERT_EQ(chooseComparedAccounts(*compared, comparison, r.profile, r.compare), "");
+  ASSERT_EQ(chooseComparedAccounts(*compared, comparison, r.profile, r.compare), 0);
   auto screen = std::make_unique<ScreenMemory>();
   auto drawings = std::make_unique<ChartDrawings>();
   TextWriter text(*screen);
@@ -470,7 +467,7 @@ TEST(ReportGrid, TheReportWithTheMapIsTheReportWithout) {
     const auto without = reportOf(c.book, c.request);
     auto with = std::make_unique<Report>();
     auto map = std::make_unique<ScreenMemory>();
-    ASSERT_EQ(computeReport(c.book, c.request, *with, map.get()), "");
+    ASSERT_EQ(computeReport(c.book, c.request, *with, map.get()), 0);
     EXPECT_TRUE(with->winners == without->winners);
     EXPECT_EQ(reportJson(*with), reportJson(*without));
     EXPECT_EQ(reportText(*with), reportText(*without));
@@ -495,8 +492,8 @@ TEST(ReportCurrency, OneBookRanksAndWinsAlikeInBothCurrencies) {
     auto euro = std::make_unique<Report>();
     auto lireMap = std::make_unique<ScreenMemory>();
     auto euroMap = std::make_unique<ScreenMemory>();
-    ASSERT_EQ(computeReport(c.book, c.request, *lire, lireMap.get()), "");
-    ASSERT_EQ(computeReport(c.book, inEuros, *euro, euroMap.get()), "");
+    ASSERT_EQ(computeReport(c.book, c.request, *lire, lireMap.get()), 0);
+    ASSERT_EQ(computeReport(c.book, inEuros, *euro, euroMap.get()), 0);
     EXPECT_TRUE(lire->winners == euro->winners);
     ASSERT_EQ(lire->rowCount, euro->rowCount);
     for (int rank = 0; rank < lire->rowCount; ++rank) {

@@ -21,7 +21,7 @@ inline void runUntilKeysRunOut(InProcess& pc) {
     runProgram(pc.program);
   } catch (const HostStop& stop) {
     stopped = true;
-    EXPECT_EQ(stop.exitStatus, 3);
+    EXPECT_EQ(stop.exitStatus, ExitStatus::KeysRanOut);
   }
   EXPECT_TRUE(stopped);
 }

@@ -25,6 +25,11 @@ echo '#include <fstream>' >>"$work/src/charts/chart_text.cpp"
 printf '#include "screens/program.hpp"\n#include <thread>\n' >"$work/src/charts/new_room.cpp"
 echo '#include "book/account_book.hpp"' >>"$work/src/machine/screen_memory.hpp"
 mkdir -p "$work/src/attic" && echo '' >"$work/src/attic/stray.cpp"
+# A device that reaches up to an app, one that reaches into another device, and the core that
+# reaches for a host.
+echo '#include "apps/program/first_run.hpp"' >>"$work/src/hosts/window/window_size.hpp"
+echo '#include "hosts/window/window.hpp"' >>"$work/src/hosts/terminal/terminal_grid.cpp"
+echo '#include "hosts/common/texts.hpp"' >>"$work/src/report/report_format.cpp"
 
 if out=$("$repo/scripts/check" "$work" 2>&1); then
   echo "FAIL: refused includes passed" >&2
@@ -37,5 +42,8 @@ expect "a new model file reaching up" "src/charts/new_room.cpp includes \"screen
 expect "a new model file's thread" "src/charts/new_room.cpp includes <thread>" "$out"
 expect "the machine reaching up" "src/machine/screen_memory.hpp includes \"book/account_book.hpp\": src/machine may include only [machine]" "$out"
 expect "a folder without a row" "src/attic/stray.cpp: the folder src/attic has no row" "$out"
+expect "a device reaching up to an app" "src/hosts/window/window_size.hpp includes \"apps/program/first_run.hpp\": a device never includes an app" "$out"
+expect "a device reaching into another" "src/hosts/terminal/terminal_grid.cpp includes \"hosts/window/window.hpp\": src/hosts/terminal may include only" "$out"
+expect "the core reaching for a host" "src/report/report_format.cpp includes \"hosts/common/texts.hpp\": src/report may include only" "$out"
 [ "$failures" = 0 ] && echo "check test: ok"
 exit "$failures"

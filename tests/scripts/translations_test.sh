@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The host's messages and their translations:
-#  1. po/tesorivo.pot holds exactly the messages that xgettext finds in src/hosts (one added to the
+#  1. po/tesorivo.pot holds exactly the messages that xgettext finds in src/hosts and src/apps (one added to the
 #     code but not to the template fails here: run the tesorivo_update_po target);
 #  2. every translation holds every message, translated and not fuzzy, and msgfmt --check takes it;
 #  3. each translation keeps the placeholders {1}, {2}... of its message.
@@ -21,9 +21,9 @@ fail() {
 
 sh "$source/po/make-template" xgettext "$source" "$work/now.pot" 2>/dev/null
 msgcmp --use-untranslated "$source/po/tesorivo.pot" "$work/now.pot" 2>"$work/missing" ||
-  fail "po/tesorivo.pot lacks messages of src/hosts (build the target tesorivo_update_po): $(cat "$work/missing")"
+  fail "po/tesorivo.pot lacks messages of src/hosts or src/apps (build the target tesorivo_update_po): $(cat "$work/missing")"
 msgcmp --use-untranslated "$work/now.pot" "$source/po/tesorivo.pot" 2>"$work/stale" ||
-  fail "po/tesorivo.pot holds messages that src/hosts no longer has: $(cat "$work/stale")"
+  fail "po/tesorivo.pot holds messages that src/hosts and src/apps no longer have: $(cat "$work/stale")"
 
 for po in "$source"/po/*.po; do
   msgfmt --check --output-file=/dev/null "$po" || fail "msgfmt refuses $po"

@@ -591,7 +591,7 @@ class WatchedDevice final : public ScriptedDevice {
     try {
       watcher_.atWait(kind, screen);
     } catch (const StopRun&) {
-      throw HostStop{kStoppedByWatcher};
+      throw HostStop{static_cast<ExitStatus>(kStoppedByWatcher)};
     }
     ScriptedDevice::waitBegins(kind, screen, keys);
   }
@@ -714,7 +714,7 @@ Outcome runSession(const Session& session) {
   watcher.attach(*program);
 
   std::string internalError;
-  outcome.status = runToEnd(*program, internalError);
+  outcome.status = exitCode(runToEnd(*program, internalError));
   watcher.atEnd(outcome.status, internalError, machine->screen(), outcome);
   outcome.polls = device.polls();
   outcome.endDump = textDump(machine->screen());

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/common/host_clock.hpp"
 #include "hosts/display/screen_text.hpp"
-#include "hosts/host_clock.hpp"
-#include "hosts/text_keys.hpp"
+#include "hosts/keys/text_keys.hpp"
 
 namespace tesorivo {
 
@@ -56,7 +56,7 @@ double BrowserDevice::millis() const { return emscripten_get_now() - startMillis
 Ticks BrowserDevice::now() { return ticksAtMillis(static_cast<std::uint64_t>(std::max(0.0, millis()))); }
 
 void BrowserDevice::throwIfStopped() const {
-  if (stopRequested_) throw HostStop{4};
+  if (stopRequested_) throw HostStop{ExitStatus::Stopped};
 }
 
 void BrowserDevice::handBack(double forMillis) {

@@ -14,12 +14,13 @@
 
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
-#include "hosts/book_text.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
+#include "hosts/common/texts.hpp"
 #include "hosts/display/frame_fit.hpp"
-#include "hosts/options.hpp"
-#include "hosts/texts.hpp"
+#include "hosts/files/book_text.hpp"
+#include "hosts/options/currency.hpp"
+#include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"
@@ -115,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
 EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
-    return kHostError;
+    return exitCode(ExitStatus::HostError);
   }
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
@@ -126,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   int status = 2;
   try {
     std::string internalError;
-    status = runToEnd(*theProgram, internalError);
+    status = exitCode(runToEnd(*theProgram, internalError));
     if (!internalError.empty()) emscripten_log(EM_LOG_ERROR, "%s", internalError.c_str());
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "internal error: %s", error.what());
@@ -265,8 +266,8 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const c
     return reply.assign(fatalErrorLine(fatal)).c_str();
   }
   auto report = std::make_unique<Report>();
-  if (std::string error = computeReport(*book, request, *report); !error.empty()) {
-    return reply.assign(error).c_str();
+  if (const int missing = computeReport(*book, request, *report); missing != 0) {
+    return reply.assign(recordNotInBookError(*book, missing)).c_str();
   }
   lastReport = std::move(report);
   return reply.c_str();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "hosts/files/write_all.hpp"
@@ -231,6 +232,48 @@ BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::str
   }
   ::close(fd);
   return result;
+}
+
+FileError writeFileInPlace(const std::string& path, std::string_view bytes) {
+  PosixFiles files;
+  return replaceHostFile(files, path, bytes);
+}
+
+FileError writeNewFile(const std::string& path, std::string_view bytes) {
+  PosixFiles files;
+  return createHostFile(files, path, bytes);
+}
+
+FileError makeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0 ? FileError::None : lastError();
+}
+
+FileError makeFolders(const std::string& path) {
+  PosixFiles files;
+  if (path.empty() || files.kindOf(path) == EntryKind::Folder) return FileError::None;
+  const std::string parent = parentOf(path);
+  if (parent != path && !parent.empty()) {
+    if (const FileError error = makeFolders(parent); error != FileError::None) return error;
+  }
+  const FileError error = makeFolder(path);
+  // Made meanwhile by another process, or a name that only ends in a slash: a folder all the same.
+  return error == FileError::Exists && files.kindOf(path) == EntryKind::Folder ? FileError::None : error;
+}
+
+FileError removeFolder(const std::string& path) {
+  return ::rmdir(path.c_str()) == 0 ? FileError::None : lastError();
+}
+
+FileError renameToFreeName(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return FileError::None;
+  if (errno == EINVAL || errno == ENOSYS) return FileError::NotSupported;
+  return errno == ENOTEMPTY ? FileError::Exists : lastError();
+#else
+  (void)from, (void)to;
+  return FileError::NotSupported;  // a C library without the call (the page's)
+#endif
 }
 
 const char* readHostFile(const std::string& path, std::string& bytes) {

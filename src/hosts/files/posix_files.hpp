@@ -1,6 +1,7 @@
 #pragma once
 // The host's files on a POSIX system: the calls behind drive C:'s door.
 #include <string>
+#include <string_view>
 
 #include "machine/host_files.hpp"
 
@@ -39,6 +40,24 @@ struct BoundedRead {
 BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::string& bytes);
 // The same from a file already open (standard input, say), read from where it stands to its end.
 BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes);
+
+// A host file written for a person outside the emulated PC (a picture, a dump, a report), as drive C:
+// saves the book (replaceHostFile): a copy beside it, flushed and renamed over it, so a failure
+// leaves whatever was at the path as it was. Anything but a regular file there (a device, a pipe, a
+// folder) is refused untouched; a link is followed.
+FileError writeFileInPlace(const std::string& path, std::string_view bytes);
+// A new host file that must not replace anything (Exists when the name is taken), written whole and
+// flushed (createHostFile): a failed write leaves no file behind.
+FileError writeNewFile(const std::string& path, std::string_view bytes);
+
+// Folders beyond drive C:'s door, for the host's own files: a new folder (Exists when the name is
+// taken), every missing folder down to path (None when it is a folder already), an empty folder
+// removed, and a rename that never replaces: Exists when something stands at `to`, NotSupported on a
+// file system that cannot rename so.
+FileError makeFolder(const std::string& path);
+FileError makeFolders(const std::string& path);
+FileError removeFolder(const std::string& path);
+FileError renameToFreeName(const std::string& from, const std::string& to);
 
 // Reads the whole host file at path into bytes, for a reader outside the emulated PC: nullptr, or
 // the DOS error text a read from drive C: gives for the same failure (a missing folder is not a

@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/devices.hpp"
+#include "hosts/common/host_clock.hpp"
+#include "hosts/common/stop_signals.hpp"
+#include "hosts/common/texts.hpp"
 #include "hosts/files/write_all.hpp"
-#include "hosts/host_clock.hpp"
-#include "hosts/stop_signals.hpp"
 #include "hosts/terminal/escape_delay.hpp"
+#include "hosts/terminal/terminal.hpp"
 #include "hosts/terminal/terminal_input.hpp"
-#include "hosts/texts.hpp"
 
 namespace tesorivo {
 
@@ -206,7 +206,7 @@ void TerminalDevice::querySize() {
 }
 
 void TerminalDevice::react() {
-  if (stop_signals::requested()) throw HostStop{4};
+  if (stop_signals::requested()) throw HostStop{ExitStatus::Stopped};
   if (gTerminal.resized != 0 || gTerminal.resumed != 0) {
     gTerminal.resized = 0;
     gTerminal.resumed = 0;
@@ -228,10 +228,10 @@ void TerminalDevice::readInput(int timeoutMillis) {
       input_.append(bytes, static_cast<std::size_t>(n));
       inputArrivedMillis_ = millis();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      throw HostStop{4};  // the terminal is gone
+      throw HostStop{ExitStatus::Stopped};  // the terminal is gone
     }
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    throw HostStop{4};
+    throw HostStop{ExitStatus::Stopped};
   }
   decodeInput(false);
 }
@@ -301,7 +301,7 @@ void TerminalDevice::waitUntilFits(const ScreenMemory& screen) {
     readInput(inputTimeoutMillis());
     if (inputTimeoutMillis() == 0) decodeInput(true);
     while (!pending_.empty()) {
-      if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{4};
+      if (pending_.take() == key::character(key::kCtrlC)) throw HostStop{ExitStatus::Stopped};
     }
     react();
   }
@@ -345,7 +345,7 @@ void TerminalDevice::draw(const ScreenMemory& screen, const DisplayHints& hints)
 }
 
 void TerminalDevice::send(const std::string& bytes) {
-  if (writeAll(STDOUT_FILENO, bytes) != 0) throw HostStop{4};  // the terminal is gone
+  if (writeAll(STDOUT_FILENO, bytes) != 0) throw HostStop{ExitStatus::Stopped};  // the terminal is gone
 }
 
 // Reads what the terminal has (waiting up to timeoutMillis), decodes the keys whose sequences are

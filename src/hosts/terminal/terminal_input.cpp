@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "hosts/pc_keys.hpp"
+#include "hosts/keys/pc_keys.hpp"
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
 

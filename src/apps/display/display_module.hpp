@@ -1,0 +1,21 @@
+#pragma once
+// The displays' module: the window and the terminal, with SDL2 and libchafa, in a library of their
+// own that the executable loads only when the program is to be shown.
+#include <memory>
+#include <string>
+
+#include "hosts/terminal/terminal.hpp"
+#include "hosts/window/window.hpp"
+#include "machine/device.hpp"
+
+namespace tesorivo {
+
+// What the executable finds in the module (kDisplayModuleName, entry kDisplayModuleEntry).
+struct DisplayModule {
+  std::unique_ptr<Device> (*window)(const WindowOptions& options, std::string& whyNot);
+  std::unique_ptr<Device> (*terminal)(std::string& whyNot);
+};
+inline constexpr const char* kDisplayModuleName = "tesorivo-display.so";
+inline constexpr const char* kDisplayModuleEntry = "tesorivo_display_module";
+
+}  // namespace tesorivo

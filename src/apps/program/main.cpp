@@ -1,0 +1,170 @@
+// The executable: the program on an emulated PC, shown in a window, a terminal or headless, or the
+// report command. Each step below wires one piece of the host to the core.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "apps/program/display_loader.hpp"
+#include "apps/program/first_run.hpp"
+#include "apps/program/program_options.hpp"
+#include "apps/program/start_note.hpp"
+#include "apps/report/report_command.hpp"
+#include "apps/report/report_options.hpp"
+#include "book/account_file.hpp"
+#include "hosts/common/stop_signals.hpp"
+#include "hosts/common/texts.hpp"
+#include "hosts/files/posix_files.hpp"
+#include "hosts/headless/headless.hpp"
+#include "hosts/settings/settings.hpp"
+#include "machine/drive.hpp"
+#include "machine/exit_status.hpp"
+#include "machine/machine.hpp"
+#include "screens/program.hpp"
+
+#ifndef TESORIVO_VERSION
+#define TESORIVO_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace tesorivo;
+namespace fs = std::filesystem;
+
+// Reads the command line: nothing when the program is to run, else how the process ends (the help,
+// the version, a usage error said).
+std::optional<ExitStatus> readCommandLine(int argc, char** argv, HostOptions& options) {
+  if (!parseHostOptions(argc, argv, options)) {
+    std::fputs(tr("Try 'tesorivo --help'.\n"), stderr);
+    return ExitStatus::HostError;
+  }
+  if (options.help) {
+    std::fputs(hostUsage().c_str(), stdout);
+    std::fputs(reportMention().c_str(), stdout);
+    return ExitStatus::Done;
+  }
+  if (options.version) {
+    std::printf("tesorivo %s\n", TESORIVO_VERSION);
+    return ExitStatus::Done;
+  }
+  if (options.display != "headless" && (options.keys || options.snapshotDir)) {
+    complain(tr("--keys and --snapshot-dir need --display=headless"));
+    return ExitStatus::HostError;
+  }
+  return std::nullopt;
+}
+
+// The host folder of drive C:, the default one made on the first run with the sample book (and what
+// that run has to say in `firstRunNote`, with how to choose the currency); nothing, with the reason
+// said, when there is none.
+std::optional<fs::path> driveFolder(const HostOptions& options, Currency currency,
+                                    std::string& firstRunNote) {
+  if (options.driveC) return options.driveC;
+  const std::optional<fs::path> folder = defaultDriveC();
+  if (!folder) {
+    complain(tr("no home folder to find drive C: in; give --drive-c=DIR"));
+    return std::nullopt;
+  }
+  const FirstRunSeed seed = seedFirstRun(std::nullopt, *folder, sampleBookPlaces(runningExecutable()));
+  firstRunNote = seed.note;
+  if (seed.outcome == FirstRunSeed::Outcome::Seeded) firstRunNote += ". " + currencyNote(currency);
+  if (!firstRunNote.empty()) complain(firstRunNote);
+  return folder;
+}
+
+// One run per book: a second one would keep its own copy and the last to save would win. False,
+// with the reason said, when this run cannot have the book.
+bool claimTheBook(DriveC& drive) {
+  const DriveC::Claiming claim = drive.claim(kDataPath);
+  if (claim.outcome == DriveC::Claiming::Outcome::HeldByOther) {
+    complain(claim.holder > 0
+                 ? fill(tr("the account book in {1} is open in another Tesorivo (process {2}); close "
+                           "that one first"),
+                        {drive.root(), std::to_string(claim.holder)})
+                 : fill(tr("the account book in {1} is open in another Tesorivo; close that one first"),
+                        {drive.root()}));
+    return false;
+  }
+  // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
+  if (claim.outcome == DriveC::Claiming::Outcome::Impossible) {
+    complain(
+        fill(tr("cannot claim the account book in {1} for this run ({2}: {3}); the book's folder must be "
+                "one this user may write"),
+             {drive.root(), claim.claimPath, fileErrorText(claim.error)}));
+    return false;
+  }
+  return true;
+}
+
+// The program on the machine of the device, to its end; on a display, the first run's note before it.
+ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, Currency currency,
+                         const std::string& noteToShow) {
+  auto program = std::make_unique<Program>(machine, drive, currency);
+  try {
+    // Standard error is seen late in a terminal (under its alternate screen) and seldom from a window.
+    if (!noteToShow.empty()) showNoteUntilKey(device, machine.screen(), machine.keys(), noteToShow);
+    std::string internalError;
+    const ExitStatus status = runToEnd(*program, internalError);
+    if (!internalError.empty()) complain(internalError);
+    return status;
+  } catch (const HostStop& stop) {
+    return stop.exitStatus;  // at the note, before the program started
+  } catch (const std::exception& error) {
+    complain(fill(tr("internal error: {1}"), {error.what()}));
+    return ExitStatus::HostError;
+  }
+}
+
+// The device the options ask for, the program run on it, and the screen written at the end as the
+// options ask.
+ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, Currency currency,
+                        const std::string& firstRunNote) {
+  std::unique_ptr<HeadlessDevice> headless;
+  std::unique_ptr<Device> display;
+  if (options.display == "headless") {
+    headless = openHeadlessDevice(options.keys, options.snapshotDir);
+  } else {
+    display = openDisplay(runningExecutable(), options.display, {options.scale, options.screenshotDir});
+  }
+  Device* device = headless ? headless.get() : display.get();
+  if (device == nullptr) return ExitStatus::HostError;
+  // The machine holds the whole screen memory: too big for the stack's comfort.
+  auto machine = std::make_unique<Machine>(*device);
+  if (headless) headless->typeAhead(machine->keys());
+  const ExitStatus status =
+      runTheProgram(*device, *machine, drive, currency, headless ? std::string() : firstRunNote);
+  if (headless) headless->sayHowTheRunEnded(status, machine->keys());
+  if (!writeTheScreenAtTheEnd(machine->screen(), options.screenshot, options.textDump))
+    return ExitStatus::HostError;
+  return status;
+}
+
+ExitStatus hostMain(int argc, char** argv) {
+  HostOptions options;
+  if (const std::optional<ExitStatus> ended = readCommandLine(argc, argv, options)) return *ended;
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  rememberChoice(currency);
+  std::string firstRunNote;
+  const std::optional<fs::path> folder = driveFolder(options, currency.currency, firstRunNote);
+  if (!folder) return ExitStatus::HostError;
+  PosixFiles files;
+  DriveC drive(folder->string(), files);
+  if (!claimTheBook(drive)) return ExitStatus::HostError;
+  // Before any display starts, so that none takes the signals for itself.
+  stop_signals::install();
+  return runOnADevice(options, drive, currency.currency, firstRunNote);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  useTheUsersLanguage(runningExecutable());
+  if (argc > 1 && std::string_view(argv[1]) == "report") {
+    return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+  }
+  return exitCode(hostMain(argc, argv));
+}

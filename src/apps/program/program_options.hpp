@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line: the host's options (the program itself takes no arguments).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "text/money.hpp"
+
+namespace tesorivo {
+
+struct HostOptions {
+  std::string display;  // empty: choose
+  std::optional<std::filesystem::path> driveC;
+  int scale = 0;
+  std::optional<std::filesystem::path> keys;
+  std::optional<std::filesystem::path> snapshotDir;
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
+  std::optional<std::filesystem::path> textDump;
+  std::optional<Currency> currency;  // none: the remembered one
+  bool help = false;
+  bool version = false;
+};
+
+// The help, in the user's language.
+std::string hostUsage();
+
+// Reads the options; false, with the reason written to standard error, on an option the host does
+// not know or a value it cannot take.
+bool parseHostOptions(int argc, char** argv, HostOptions& options);
+
+}  // namespace tesorivo

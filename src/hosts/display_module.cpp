@@ -1,8 +1,0 @@
-// The displays as a module: what the executable finds in it.
-#include "hosts/devices.hpp"
-
-extern "C" {
-extern const tesorivo::DisplayModule tesorivo_display_module;
-const tesorivo::DisplayModule tesorivo_display_module = {&tesorivo::makeWindowDevice,
-                                                         &tesorivo::makeTerminalDevice};
-}

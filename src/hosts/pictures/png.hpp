@@ -1,0 +1,19 @@
+#pragma once
+// The pictures the hosts write: PNGs of the screen, put in place like the book.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "machine/frame.hpp"
+
+namespace tesorivo {
+
+// An 8-bit indexed PNG with the 16 palette entries and no time or text chunks; nothing for a frame
+// that holds no picture.
+std::optional<std::string> encodePng(const IndexedFrame& frame);
+
+// A PNG of the frame put in place of the file at path (writeFileInPlace): empty when done, else why
+// not ("it is not a regular file", "the disk is full").
+std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame);
+
+}  // namespace tesorivo
