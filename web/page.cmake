@@ -3,11 +3,12 @@
 set(TESORIVO_WEB_DIR "${TESORIVO_ROOT}/build/web" CACHE PATH "Where the page's static files go")
 
 set(_page_sources
-    "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp" "${TESORIVO_ROOT}/src/hosts/browser/page_main.cpp"
+    "${TESORIVO_ROOT}/src/apps/page/page_main.cpp" "${TESORIVO_ROOT}/src/hosts/browser/browser_device.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser/browser_files.cpp" "${TESORIVO_ROOT}/src/hosts/files/posix_files.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
-    "${TESORIVO_ROOT}/src/hosts/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/keys/pc_keys.cpp"
+    "${TESORIVO_ROOT}/src/hosts/browser/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/keys/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/keys/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
+    "${TESORIVO_ROOT}/src/hosts/display/frame_change.cpp"
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.
@@ -50,13 +51,45 @@ set_target_properties(tesorivo_page_single PROPERTIES OUTPUT_NAME tesorivo-singl
                                                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/single"
                                                       LINK_DEPENDS "${_sample_book};${_page_catalogue}")
 
-set(_page_files index.html page.js page.css manifest.webmanifest)
+# The page's script: the ES modules of web/page/ beside the one the build writes from the C++
+# declarations of what the page and the wasm share (boundary.js), bundled by Debian's esbuild into
+# one classic script, page.js, which the folder's page loads as it is and the self-contained file
+# inlines (a browser loads no module from a file:// address).
+find_program(TESORIVO_ESBUILD esbuild NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TESORIVO_ESBUILD)
+  message(FATAL_ERROR "esbuild (Debian: esbuild) bundles the page's modules: run scripts/setup first")
+endif()
+tesorivo_host_program(tesorivo_boundary_module SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/tools/boundary_module.cpp")
+set(_modules_dir "${CMAKE_CURRENT_BINARY_DIR}/page")
+file(GLOB _page_modules CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/page" "${CMAKE_CURRENT_SOURCE_DIR}/page/*.js")
+add_custom_command(
+  OUTPUT "${_modules_dir}/boundary.js"
+  COMMAND "${_host_dir}/tesorivo_boundary_module" "${_modules_dir}/boundary.js"
+  DEPENDS tesorivo_boundary_module "${_host_dir}/tesorivo_boundary_module"
+  COMMENT "Writing the page's boundary module")
+set(_module_copies "${_modules_dir}/boundary.js")
+foreach(_module ${_page_modules})
+  add_custom_command(
+    OUTPUT "${_modules_dir}/${_module}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_SOURCE_DIR}/page/${_module}" "${_modules_dir}/${_module}"
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page/${_module}")
+  list(APPEND _module_copies "${_modules_dir}/${_module}")
+endforeach()
+set(_page_script "${TESORIVO_WEB_DIR}/page.js")
+add_custom_command(
+  OUTPUT "${_page_script}"
+  COMMAND "${TESORIVO_ESBUILD}" --bundle --format=iife --charset=utf8 --log-level=warning
+          "--outfile=${_page_script}" "${_modules_dir}/main.js"
+  DEPENDS ${_module_copies}
+  COMMENT "Bundling the page's modules")
+
+set(_page_files index.html page.css manifest.webmanifest)
 set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/icon.svg"
   COMMAND "${CMAKE_COMMAND}" -E copy "${_icon}" "${TESORIVO_WEB_DIR}/icon.svg"
   DEPENDS "${_icon}")
-set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg")
+set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg" "${_page_script}")
 foreach(_file ${_page_files})
   add_custom_command(
     OUTPUT "${TESORIVO_WEB_DIR}/${_file}"
@@ -105,9 +138,9 @@ list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/sw.js")
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/tesorivo.html"
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DMODULE=$<TARGET_FILE:tesorivo_page_single>"
-          "-DICON=${_icon}"
+          "-DSCRIPT=${_page_script}" "-DICON=${_icon}"
           "-DOUTPUT=${TESORIVO_WEB_DIR}/tesorivo.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake"
-  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake" "${_icon}"
+  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake" "${_icon}" "${_page_script}"
           ${_page_files}
   WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
   COMMENT "Writing the self-contained page")

@@ -1,11 +1,12 @@
 # Writes the page as one HTML file: the style, the module (the wasm inside it) and the page's script
-# inlined where index.html links them, so it opens from disk without a server.
-#   cmake -DSOURCE=web -DMODULE=tesorivo-single.js -DICON=icon.svg -DOUTPUT=tesorivo.html -P single_page.cmake
+# (its modules bundled into one classic script) inlined where index.html links them, so it opens
+# from disk without a server.
+#   cmake -DSOURCE=web -DMODULE=tesorivo-single.js -DSCRIPT=page.js -DICON=icon.svg -DOUTPUT=tesorivo.html -P single_page.cmake
 file(READ "${SOURCE}/index.html" html)
 file(READ "${ICON}" icon)
 file(READ "${SOURCE}/page.css" style)
 file(READ "${MODULE}" module)
-file(READ "${SOURCE}/page.js" script)
+file(READ "${SCRIPT}" script)
 # A script's text ends at the first "</script", wherever it stands.
 foreach(part module script)
   string(REPLACE "</script" "<\\/script" ${part} "${${part}}")

@@ -26,9 +26,6 @@ inline KeyText extended(std::uint8_t scanCode) {
   text[1] = static_cast<char>(scanCode);
   return text;
 }
-inline bool isExtended(const KeyText& text, std::uint8_t scanCode) {
-  return text.size() == 2 && text[0] == '\0' && static_cast<std::uint8_t>(text[1]) == scanCode;
-}
 }  // namespace key
 
 // The BIOS keyboard queue, without its 15-key limit: no key is ever dropped.

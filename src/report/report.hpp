@@ -101,5 +101,12 @@ std::string_view emptySlotName();
 std::string reportText(const Report& report);
 std::string reportCsv(const Report& report);
 std::string reportJson(const Report& report);
+// The report for a reader that lays it out itself, as the page's results panel does, in JSON: the
+// JSON form ("report"), the text form's sentences around its tables as paragraphs of lines
+// ("sentences"), and the CSV's header and cells as texts ("table": "fields", "rows"), names that a
+// spreadsheet would run as formulas starting with a quote as the CSV's do.
+std::string reportViewJson(const Report& report);
+// A JSON string holding UTF-8 text, as the JSON forms write theirs.
+std::string jsonString(std::string_view utf8);
 
 }  // namespace tesorivo

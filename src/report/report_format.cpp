@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/cp850.hpp"
 #include "machine/cp850_utf8.hpp"
@@ -114,12 +115,17 @@ std::array<std::optional<std::string>, 4> profileFields(const Report& report) {
           money(profile.averageBalance, currency), money(report.scenarioBalance, currency)};
 }
 
-std::string csvField(const std::string& given) {
-  // A spreadsheet runs a field that starts so as a formula: the quote keeps it text.
+// A name as a spreadsheet must take it: one that starts as a formula would starts with a quote,
+// which keeps it text.
+std::string spreadsheetText(const std::string& given) {
   std::string text = given;
   if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
     text.insert(0, 1, '\'');
   }
+  return text;
+}
+
+std::string csvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
@@ -129,7 +135,36 @@ std::string csvField(const std::string& given) {
   return out + "\"";
 }
 
-std::string jsonString(const std::string& text) {
+// The CSV's header: the keys, and in euros the currency last.
+std::vector<std::string_view> csvKeys(const Report& report) {
+  std::vector<std::string_view> keys(kKeys.begin(), kKeys.end());
+  if (report.request.currency == Currency::Euro) keys.push_back("currency");
+  return keys;
+}
+
+// The CSV's cells, a row per compared account in the header's order, before CSV quotes them.
+using CsvRow = std::vector<std::string>;
+std::vector<CsvRow> csvRows(const Report& report) {
+  const Currency currency = report.request.currency;
+  std::vector<CsvRow> rows;
+  for (int rank = 0; rank < report.rowCount; ++rank) {
+    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1, currency);
+    CsvRow& row = rows.emplace_back();
+    row.push_back(std::to_string(fields.rank));
+    row.push_back(spreadsheetText(fields.bank));
+    row.push_back(spreadsheetText(fields.account));
+    for (const std::optional<std::string>& number : fields.numbers) row.push_back(number.value_or(""));
+    row.push_back(fields.record.value_or(""));
+    row.push_back(fields.emptySlot ? "true" : "false");
+    for (const std::optional<std::string>& number : profileFields(report)) row.push_back(number.value_or(""));
+    if (currency == Currency::Euro) row.emplace_back(kEuroCode);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -147,6 +182,8 @@ std::string jsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // The text table
@@ -242,103 +279,131 @@ std::string choiceText(const Report& report) {
   return {};
 }
 
+// The text form's sentences around its tables, in UTF-8: the profile and the comparison (the lines
+// as the text form breaks them), the best account, where each wins (a sentence the text form breaks
+// before its parenthesis) and, when a place past the book is compared, what that place is.
+struct ReportSentences {
+  std::vector<std::string> profile;
+  std::string best;
+  std::array<std::string, 2> whereEachWins;
+  std::vector<std::string> emptySlot;  // empty when the book fills every compared place
+};
+
+// The sentences that give the profile's balance, in UTF-8: lire as typed and counted, euros to the
+// cent (the counted hundreds of lire in euros).
+std::array<std::string, 2> balanceSentences(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  const Currency currency = report.request.currency;
+  const std::string asked = cp850ToUtf8("Quale sar\x85 la giacenza media probabile? ");
+  if (currency == Currency::Lire) {
+    return {asked + numberText(profile.averageBalance),
+            "Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
+                " operazioni, giacenza L. " + numberText(report.scenarioBalance) + "."};
+  }
+  return {asked + amountWords(profile.averageBalance, currency),
+          "Il confronto conta le centinaia intere di operazioni e di lire: " +
+              numberText(report.scenarioOperations) + " operazioni, giacenza " +
+              amountWords(report.scenarioBalance, currency) + "."};
+}
+
+ReportSentences sentencesOf(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  ReportSentences sentences;
+  const std::array<std::string, 2> balance = balanceSentences(report);
+  sentences.profile = {
+      "Quante operazioni farai mediamente sul c/c? " + numberText(profile.declaredOperations),
+      balance[0],
+      balance[1],
+      cp850ToUtf8(
+          "La resa netta \x8A quella di un periodo dei termini del libro: i tassi applicati una volta alla"),
+      "giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese",
+      "annui, un anno).",
+      "Confronto: " + choiceText(report) + " (" + std::to_string(report.rowCount) + " conti)."};
+  const ReportRow& best = report.rows[0];
+  sentences.best = cp850ToUtf8("Il migliore: " + shownBank(best) +
+                               (best.inBook ? " " + best.account : std::string()) + ", resa netta ") +
+                   amountWords(best.netYield, report.request.currency) + ".";
+  sentences.whereEachWins = {"Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di " +
+                                 std::to_string(kGridBalancePoints) + " x " +
+                                 std::to_string(kGridOperationsPoints) + " scenari",
+                             "(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo)."};
+  const auto rows = std::span(report.rows).first(static_cast<std::size_t>(report.rowCount));
+  if (std::any_of(rows.begin(), rows.end(), [](const ReportRow& row) { return !row.inBook; })) {
+    sentences.emptySlot = {
+        std::string(kEmptySlot) +
+            ": un posto oltre l'ultimo conto del libro, confrontato con tutti i termini a zero.",
+        "La sua resa netta \x8A sempre 0: vince dove ogni conto confrontato ha una resa netta negativa,",
+        "cio\x8A costa pi\x97 di quanto rende."};
+  }
+  // The profile's and the best's sentences are UTF-8 already (the euro sign has no CP850 code); the
+  // others are converted here.
+  for (std::string* text : {&sentences.whereEachWins[0], &sentences.whereEachWins[1]}) {
+    *text = cp850ToUtf8(*text);
+  }
+  for (std::string& text : sentences.emptySlot) text = cp850ToUtf8(text);
+  return sentences;
+}
+
 }  // namespace
 
 std::string reportText(const Report& report) {
-  const UsageProfile& profile = report.request.profile;
   const Currency currency = report.request.currency;
-  const bool euro = currency == Currency::Euro;
+  const ReportSentences sentences = sentencesOf(report);
   std::string out;
-  // A line's CP850 text, then what follows it already in UTF-8 (the euro sign, which CP850 lacks).
-  auto line = [&](std::string_view cp850, std::string_view utf8 = {}) {
-    out += cp850ToUtf8(cp850);
+  auto line = [&](std::string_view utf8) {
     out += utf8;
     out += '\n';
   };
-  line("Quante operazioni farai mediamente sul c/c? " + numberText(profile.declaredOperations));
-  // As the question was answered: lire as typed, euros to the cent.
-  line("Quale sar\x85 la giacenza media probabile? ",
-       euro ? amountWords(profile.averageBalance, currency) : numberText(profile.averageBalance));
-  if (euro) {
-    line("Il confronto conta le centinaia intere di operazioni e di lire: " +
-             numberText(report.scenarioOperations) + " operazioni, giacenza ",
-         amountWords(report.scenarioBalance, currency) + ".");
-  } else {
-    line("Il confronto conta le centinaia intere: " + numberText(report.scenarioOperations) +
-         " operazioni, giacenza L. " + numberText(report.scenarioBalance) + ".");
-  }
-  line("La resa netta \x8A quella di un periodo dei termini del libro: i tassi applicati una volta alla");
-  line("giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese");
-  line("annui, un anno).");
-  line("Confronto: " + choiceText(report) + " (" + std::to_string(report.rowCount) + " conti).");
+  auto cp850Line = [&](std::string_view cp850) { line(cp850ToUtf8(cp850)); };
+  for (const std::string& text : sentences.profile) line(text);
   line("");
-  const ReportRow& best = report.rows[0];
-  line("Il migliore: " + shownBank(best) + (best.inBook ? " " + best.account : std::string()) +
-           ", resa netta ",
-       amountWords(best.netYield, currency) + ".");
+  line(sentences.best);
   line("");
 
-  line("", withSign(kRankHeader, currency));
-  bool anyEmptySlot = false;
+  line(withSign(kRankHeader, currency));
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
-    anyEmptySlot |= !row.inBook;
-    line(picture(kRankRowNames, {double(rank + 1), shownNumber(row), shownBank(row), row.account}) +
-         amountField(row.netYield, kRankAmountWidth, currency) + " " +
-         amountField(row.differenceFromBest, kRankAmountWidth, currency) +
-         picture(kRankRowShare, {row.shareWonPercent}));
+    cp850Line(picture(kRankRowNames, {double(rank + 1), shownNumber(row), shownBank(row), row.account}) +
+              amountField(row.netYield, kRankAmountWidth, currency) + " " +
+              amountField(row.differenceFromBest, kRankAmountWidth, currency) +
+              picture(kRankRowShare, {row.shareWonPercent}));
   }
   line("");
-  line("Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di " +
-       std::to_string(kGridBalancePoints) + " x " + std::to_string(kGridOperationsPoints) + " scenari");
-  line("(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).");
-  line("", withSign(kRegionHeader1, currency));
-  line(kRegionHeader2);
+  for (const std::string& text : sentences.whereEachWins) line(text);
+  line(withSign(kRegionHeader1, currency));
+  cp850Line(kRegionHeader2);
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     if (row.pointsWon > 0) {
-      line(picture(kRegionRowNames, {shownNumber(row), shownBank(row), row.account}) +
-           amountField(row.balanceMin, kRegionAmountWidth, currency) + " " +
-           amountField(row.balanceMax, kRegionAmountWidth, currency) +
-           picture(kRegionRowOperations, {row.operationsMin, row.operationsMax}));
+      cp850Line(picture(kRegionRowNames, {shownNumber(row), shownBank(row), row.account}) +
+                amountField(row.balanceMin, kRegionAmountWidth, currency) + " " +
+                amountField(row.balanceMax, kRegionAmountWidth, currency) +
+                picture(kRegionRowOperations, {row.operationsMin, row.operationsMax}));
     } else {
-      line(picture("\\\\ ", {shownNumber(row)}) + picture(kName, {shownBank(row)}) + " " +
-           picture(kName, {row.account}) + " in nessuno scenario");
+      cp850Line(picture("\\\\ ", {shownNumber(row)}) + picture(kName, {shownBank(row)}) + " " +
+                picture(kName, {row.account}) + " in nessuno scenario");
     }
   }
-  if (anyEmptySlot) {
+  if (!sentences.emptySlot.empty()) {
     line("");
-    line(std::string(kEmptySlot) +
-         ": un posto oltre l'ultimo conto del libro, confrontato con tutti i termini a zero.");
-    line("La sua resa netta \x8A sempre 0: vince dove ogni conto confrontato ha una resa netta negativa,");
-    line("cio\x8A costa pi\x97 di quanto rende.");
+    for (const std::string& text : sentences.emptySlot) line(text);
   }
   return out;
 }
 
 std::string reportCsv(const Report& report) {
-  const Currency currency = report.request.currency;
-  const bool euro = currency == Currency::Euro;
   std::string out;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+  const std::vector<std::string_view> keys = csvKeys(report);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) out += ',';
-    out += kKeys[k];
+    out += keys[k];
   }
-  if (euro) out += ",currency";
   out += '\n';
-  for (int rank = 0; rank < report.rowCount; ++rank) {
-    const AccountFields fields = fieldsOf(report.rows[static_cast<std::size_t>(rank)], rank + 1, currency);
-    out += std::to_string(fields.rank) + ',' + csvField(fields.bank) + ',' + csvField(fields.account);
-    for (const std::optional<std::string>& number : fields.numbers) {
-      out += ',';
-      if (number) out += *number;
+  for (const CsvRow& row : csvRows(report)) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (k > 0) out += ',';
+      out += csvField(row[k]);
     }
-    out += ',' + fields.record.value_or("") + (fields.emptySlot ? ",true" : ",false");
-    for (const std::optional<std::string>& number : profileFields(report)) {
-      out += ',';
-      if (number) out += *number;
-    }
-    if (euro) out += "," + std::string(kEuroCode);
     out += '\n';
   }
   return out;
@@ -350,11 +415,10 @@ std::string reportJson(const Report& report) {
   };
   const Currency currency = report.request.currency;
   const std::array<std::optional<std::string>, 4> asked = profileFields(report);
-  std::string out =
-      currency == Currency::Euro ? "{\"currency\": " + jsonString(std::string(kEuroCode)) + ", " : "{";
+  std::string out = currency == Currency::Euro ? "{\"currency\": " + jsonString(kEuroCode) + ", " : "{";
   out += "\"profile\": {\"operations\": " + value(asked[0]) + ", \"balance\": " + value(asked[2]) +
          ", \"operations_counted\": " + value(asked[1]) + ", \"balance_counted\": " + value(asked[3]) +
-         "}, \"net_yield_period\": " + jsonString(std::string(kNetYieldPeriod)) +
+         "}, \"net_yield_period\": " + jsonString(kNetYieldPeriod) +
          ", \"grid\": {\"balance_points\": " + std::to_string(kGridBalancePoints) +
          ", \"operations_points\": " + std::to_string(kGridOperationsPoints) + "}, \"accounts\": [";
   for (int rank = 0; rank < report.rowCount; ++rank) {
@@ -371,6 +435,42 @@ std::string reportJson(const Report& report) {
     out += "}";
   }
   out += "\n]}\n";
+  return out;
+}
+
+namespace {
+
+std::string jsonStrings(std::span<const std::string> texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += jsonString(texts[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string reportViewJson(const Report& report) {
+  const ReportSentences sentences = sentencesOf(report);
+  std::vector<std::vector<std::string>> paragraphs = {
+      sentences.profile, {sentences.best}, {sentences.whereEachWins[0] + " " + sentences.whereEachWins[1]}};
+  if (!sentences.emptySlot.empty()) paragraphs.push_back(sentences.emptySlot);
+  std::string json = reportJson(report);
+  while (!json.empty() && json.back() == '\n') json.pop_back();
+  std::string out = "{\"report\": " + json + ",\n\"sentences\": [";
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    out += (i > 0 ? ",\n  " : "\n  ") + jsonStrings(paragraphs[i]);
+  }
+  out += "\n],\n\"table\": {\"fields\": [";
+  const std::vector<std::string_view> keys = csvKeys(report);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    out += (k > 0 ? ", \"" : "\"") + std::string(keys[k]) + "\"";
+  }
+  out += "], \"rows\": [";
+  const std::vector<CsvRow> rows = csvRows(report);
+  for (std::size_t i = 0; i < rows.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + jsonStrings(rows[i]);
+  out += "\n]}}\n";
   return out;
 }
 

@@ -218,6 +218,35 @@ TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
   }
 }
 
+// The page names the profile's values as its address does, and marks the value refused.
+TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
+  using Value = RequestRefusal::Value;
+  const struct {
+    const char* operations;
+    const char* balance;
+    const char* compare;
+    Value value;
+    const char* error;
+  } cases[] = {
+      {"0", "1000", "", Value::Operations, "operazioni: the usage profile takes no zero operations"},
+      {"", "1000", "", Value::Operations, "operazioni needs a value"},
+      {"abc", "", "", Value::Operations, "operazioni: cannot read \"abc\" as a number"},
+      {"150", "", "", Value::Balance, "giacenza needs a value"},
+      {"150", "1,000", "", Value::Balance, "giacenza: cannot read \"1,000\" as a number"},
+      {"150", "1000", "auto:10", Value::Compare,
+       "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
+      {"150", "1000", "", Value::None, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operations) + " / " + c.balance + " / " + c.compare);
+    ReportRequest r;
+    const RequestRefusal refusal = readReportRequest(c.operations, c.balance, c.compare, Currency::Lire,
+                                                     ProfileNames{"operazioni", "giacenza"}, r);
+    EXPECT_EQ(refusal.value, c.value);
+    EXPECT_EQ(refusal.text, c.error);
+  }
+}
+
 TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   using Kind = CompareChoice::Kind;
   const struct {

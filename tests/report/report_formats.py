@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Reads a report's three forms with standard readers and checks that they say the same.
 
-Usage: report_formats.py TEXT CSV JSON
+Usage: report_formats.py TEXT CSV JSON [VIEW]
 
 The CSV goes through the csv module, the JSON through the json module, the text table through its
-fixed columns. On success prints the profile and then every CSV row, tab-separated, for the caller
+fixed columns. VIEW, the JSON of the report for a reader that lays it out itself, must hold the JSON
+form, the CSV's cells and the text's sentences. On success prints the profile and then every CSV row, tab-separated, for the caller
 to compare with what it computed; on a disagreement says where on standard error and exits 1.
 Names that CSV starts with a quote, so that no spreadsheet runs them as formulas, are compared with
 the JSON's without it.
@@ -25,6 +26,7 @@ PROFILE_COLUMNS = {"operations_asked": "operations", "operations_counted": "oper
 FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 RANK_HEADER = "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %"
 REGION_HEADER = "N. Banca        Conto                   da            a       da       a"
+REGION_TOP = "                                   Giacenza L.               Operaz."
 EMPTY_SLOT = "(vuoto)"
 NOWHERE = " in nessuno scenario"
 
@@ -111,6 +113,40 @@ def read_text(path):
     return profile, ranking, regions, best_yield
 
 
+def text_sentences(path):
+    """The text's paragraphs around its tables, a list of lines each; the sentence before the regions'
+    table, which the text breaks to stay within its width, whole."""
+    with open(path, encoding="utf-8") as f:
+        blocks = f.read().rstrip("\n").split("\n\n")
+    paragraphs = []
+    for block in blocks:
+        lines = block.split("\n")
+        for header in (RANK_HEADER, REGION_TOP):
+            if header in lines:
+                lines = lines[:lines.index(header)]
+        if lines and lines[0].startswith("Dove vince ciascuno: "):
+            lines = [" ".join(lines)]
+        if lines:
+            paragraphs.append(lines)
+    return paragraphs
+
+
+def check_view(path, text_path, csv_path, json_path):
+    with open(path, encoding="utf-8") as f:
+        view = json.load(f, object_pairs_hook=pairs_in_order, parse_float=Decimal, parse_int=Decimal)
+    expect([k for k, _ in view] == ["report", "sentences", "table"], "view keys %r" % [k for k, _ in view])
+    view = dict(view)
+    with open(json_path, encoding="utf-8") as f:
+        expect(view["report"] == json.load(f, object_pairs_hook=pairs_in_order, parse_float=Decimal,
+                                           parse_int=Decimal), "the view's report is not the JSON form")
+    expect(view["sentences"] == text_sentences(text_path),
+           "the view's sentences %r, the text's %r" % (view["sentences"], text_sentences(text_path)))
+    table = dict(view["table"])
+    with open(csv_path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f, strict=True))
+    expect(table["fields"] == rows[0] and table["rows"] == rows[1:], "the view's table is not the CSV's")
+
+
 def decimal_or_none(text):
     return Decimal(text) if text != "" else None
 
@@ -125,6 +161,8 @@ def csv_name(text):
 
 def main():
     text_path, csv_path, json_path = sys.argv[1:4]
+    if len(sys.argv) > 4:
+        check_view(sys.argv[4], text_path, csv_path, json_path)
     rows = read_csv(csv_path)
     profile, accounts = read_json(json_path)
     text_profile, ranking, regions, best_yield = read_text(text_path)

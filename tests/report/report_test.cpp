@@ -634,6 +634,12 @@ TEST(ReportFormats, EurosInCsvAndJson) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"net_yield\": -0.01, \"difference_from_best\": -37.96"), std::string::npos) << json;
+  // The page's view of the same: the JSON, the CSV's cells with their currency, the sentences in euros.
+  const std::string view = reportViewJson(*report);
+  EXPECT_NE(view.find("{\"report\": {\"currency\": \"EUR\", "), std::string::npos) << view;
+  EXPECT_NE(view.find("\"balance_counted\", \"currency\"]"), std::string::npos) << view;
+  EXPECT_NE(view.find("\"2582.28\", \"2582.28\", \"EUR\"]"), std::string::npos) << view;
+  EXPECT_NE(view.find("\"Il migliore: BANCA CONTO, resa netta € 37,96.\""), std::string::npos) << view;
 }
 
 TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
@@ -660,16 +666,18 @@ TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
 }
 
 // The three forms read back by Python's csv and json modules and by the text's columns: they agree
-// with one another, and the CSV's numbers are the report's.
+// with one another, and the CSV's numbers are the report's. The view for a reader that lays the
+// report out holds the JSON form, the CSV's cells and the text's sentences.
 void expectFormsReadBack(const Report& report,
                          const std::vector<std::pair<std::string, std::string>>& names) {
   test::TempDir folder("report");
   const std::string text = folder.write("report.txt", reportText(report)).string();
   const std::string csv = folder.write("report.csv", reportCsv(report)).string();
   const std::string json = folder.write("report.json", reportJson(report)).string();
+  const std::string view = folder.write("view.json", reportViewJson(report)).string();
   const test::ShellResult read =
       test::runShell("python3 '" TESORIVO_SOURCE_DIR "/tests/report/report_formats.py' '" + text + "' '" +
-                     csv + "' '" + json + "' 2>&1");
+                     csv + "' '" + json + "' '" + view + "' 2>&1");
   ASSERT_EQ(read.status, 0) << read.output;
 
   std::stringstream lines(read.output);

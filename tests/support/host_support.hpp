@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/frame.hpp"
 #include "support/test_support.hpp"
 
 namespace tesorivo::test {
@@ -47,7 +48,16 @@ HeadlessRun runHeadless(const std::filesystem::path& driveC, std::string_view ke
                         const std::vector<std::string>& environment = {});
 
 // ---------------------------------------------------------------------------------------------
-// PNGs
+// Frames and PNGs
+
+// A frame of the size with every pixel colour 0, as the displays' tests start from.
+inline IndexedFrame blankFrame(int width, int height) {
+  IndexedFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return frame;
+}
 
 struct PngImage {
   bool ok = false;  // read, and 8-bit indexed colour

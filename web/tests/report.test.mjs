@@ -18,6 +18,31 @@ function reportCsv(drive, operations, balance) {
   return { csv, rows: csv.trimEnd().split("\n").map((line) => line.split(",")) };
 }
 
+// The text report's paragraphs around its tables, a list of lines each, the sentence the text
+// breaks before the regions' table whole: what the panel's summary says.
+function reportSentences(drive, operations, balance) {
+  const text = execFileSync(EXE, ["report", `--operations=${operations}`, `--balance=${balance}`, `--drive-c=${drive}`], {
+    encoding: "utf8",
+  });
+  return text
+    .trimEnd()
+    .split("\n\n")
+    .map((block) => {
+      let lines = block.split("\n");
+      const table = lines.findIndex((line) => line.startsWith("Pos. N. ") || /^ {20,}Giacenza L\./.test(line));
+      if (table >= 0) lines = lines.slice(0, table);
+      return lines[0] && lines[0].startsWith("Dove vince ciascuno: ") ? [lines.join(" ")] : lines;
+    })
+    .filter((lines) => lines.length);
+}
+
+// The panel's summary, a list of lines a paragraph.
+function panelSentences(page) {
+  return page.$$eval("#report-summary p", (paragraphs) =>
+    paragraphs.map((paragraph) => [...paragraph.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.textContent))
+  );
+}
+
 // The panel's table as rows: the header's CSV names, then every cell's text.
 function panelRows(page) {
   return page.evaluate(() => {
@@ -35,6 +60,7 @@ describe("the results panel", () => {
       const native = reportCsv(makeDrive(), 150, 5000000);
       assert.deepEqual(await panelRows(page), native.rows);
       assert.match(await page.$eval("#report-summary", (summary) => summary.textContent), /Il migliore: BANCA FERRO ON LINE/);
+      assert.deepEqual(await panelSentences(page), reportSentences(makeDrive(), 150, 5000000));
       await untilKeyWait(page);
       assert.equal(await page.evaluate(() => tesorivo.anyKey), true, "the title screen's key wait");
 

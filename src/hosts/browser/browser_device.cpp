@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hosts/common/host_clock.hpp"
+#include "hosts/display/frame_change.hpp"
 #include "hosts/display/screen_text.hpp"
 #include "hosts/keys/text_keys.hpp"
 
@@ -33,11 +34,11 @@ const std::array<std::uint32_t, 16>& colours() {
 
 }  // namespace
 
-// The page's side of the device (web/page.js gives Module.page).
-EM_JS(void, tesorivo_page_present, (const std::uint32_t* pixels, int width, int height, int top, int bottom),
-      {
+// The page's side of the device (web/page/main.js gives Module.page).
+EM_JS(void, tesorivo_page_present,
+      (const std::uint32_t* pixels, int width, int height, int x, int y, int partWidth, int partHeight), {
         Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height,
-                            top, bottom);
+                            x, y, partWidth, partHeight);
       });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
 EM_JS(void, tesorivo_page_waiting, (int kind, int anyKey, int editing),
@@ -122,12 +123,38 @@ void BrowserDevice::draw(const ScreenMemory& screen, const ShownFrame& state) {
   int top = 0;
   int bottom = frame_.height;
   if (frame_.height == heightBefore) changedBand(screen, state, top, bottom);
-  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height, top, bottom);
+  const PixelRect part = changedPart(top, bottom);
+  tesorivo_page_present(pixels_.data(), frame_.width, frame_.height, part.x, part.y, part.width, part.height);
   shown_ = state;
 }
 
-// The rows of pixels that can differ from the frame last handed over, so that the page looks no
-// further: all of them when the screen itself changed, else the rows a blink or the cursor touched.
+// What differs, within the band of rows that can, from the picture the page has, which then has this
+// one: all of it for the first picture or one of another size; nothing (an empty part) when no pixel
+// changed.
+PixelRect BrowserDevice::changedPart(int top, int bottom) {
+  const PixelSize size{frame_.width, frame_.height};
+  const auto count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  if (shownSize_ != size) {
+    shownPixels_.assign(pixels_.begin(), pixels_.begin() + static_cast<std::ptrdiff_t>(count));
+    shownSize_ = size;
+    return {0, 0, size.width, size.height};
+  }
+  const auto band = [&](const std::vector<std::uint32_t>& pixels) {
+    return PixelRows{
+        reinterpret_cast<const std::uint8_t*>(pixels.data() + static_cast<std::size_t>(top) * size.width),
+        {size.width, bottom - top},
+        4};
+  };
+  PixelRect part = changedAreas(band(shownPixels_), band(pixels_)).bounds();
+  part.y += top;
+  const auto from = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * size.width);
+  const auto to = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(bottom) * size.width);
+  std::copy(pixels_.begin() + from, pixels_.begin() + to, shownPixels_.begin() + from);
+  return part;
+}
+
+// The rows of pixels that can differ from the frame last handed over, so that no one looks further:
+// all of them when the screen itself changed, else the rows a blink or the cursor touched.
 void BrowserDevice::changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top,
                                 int& bottom) const {
   if (state.generation != shown_.generation) return;

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/browser_keys.hpp"
+#include "hosts/browser/browser_keys.hpp"
 #include "hosts/display/blink_and_cursor.hpp"
+#include "hosts/display/frame_fit.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"
 
@@ -41,6 +42,7 @@ class BrowserDevice final : public Device {
   void paint(const ScreenMemory& screen, const ShownFrame& state);
   void draw(const ScreenMemory& screen, const ShownFrame& state);
   void changedBand(const ScreenMemory& screen, const ShownFrame& state, int& top, int& bottom) const;
+  PixelRect changedPart(int top, int bottom);
   void handBack(double forMillis);
   void throwIfStopped() const;
   void sendText(const ScreenMemory& screen);
@@ -63,6 +65,9 @@ class BrowserDevice final : public Device {
   std::string text_;
   IndexedFrame frame_;
   std::vector<std::uint32_t> pixels_;
+  // The picture the page's canvas holds, to tell it what changed.
+  std::vector<std::uint32_t> shownPixels_;
+  PixelSize shownSize_;
 };
 
 }  // namespace tesorivo

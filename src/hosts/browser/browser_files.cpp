@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/browser/page_boundary.hpp"
+
 namespace tesorivo {
 
 namespace {
@@ -75,8 +77,8 @@ FileError BrowserFiles::flushFolder(const std::string& path) {
 
 Claim BrowserFiles::claim(const std::string&) {
   Claim claim;
-  switch (tesorivo_page_holds_book()) {
-    case 1: {
+  switch (static_cast<page::BookLock>(tesorivo_page_holds_book())) {
+    case page::BookLock::Held: {
       // The drive closes the claim's handle when it ends; the lock itself goes with the page.
       const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (handle < 0) break;
@@ -85,11 +87,11 @@ Claim BrowserFiles::claim(const std::string&) {
       claim.error = FileError::None;
       break;
     }
-    case 0:
+    case page::BookLock::HeldByOther:
       claim.outcome = Claim::Outcome::HeldByOther;
       claim.error = FileError::None;
       break;
-    default:
+    case page::BookLock::NoLocks:
       claim.error = FileError::NotSupported;
       break;
   }

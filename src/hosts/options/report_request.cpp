@@ -36,20 +36,27 @@ std::string wholeNumberProblem(std::string_view text) {
   return {};
 }
 
+// The profile's usage error, naming the value as names does; which value in `refused`.
 std::string readProfile(std::string_view operations, std::string_view balance, Currency currency,
-                        UsageProfile& profile) {
-  if (operations.empty()) return fill(tr("{1} needs a value"), {"--operations"});
-  if (std::string problem = wholeNumberProblem(operations); !problem.empty())
-    return "--operations: " + problem;
-  if (!takeOperationsAnswer(operations, profile)) {
-    return tr("--operations: the usage profile takes no zero operations");
+                        const ProfileNames& names, UsageProfile& profile, RequestRefusal::Value& refused) {
+  refused = RequestRefusal::Value::Operations;
+  if (operations.empty()) return fill(tr("{1} needs a value"), {names.operations});
+  if (std::string problem = wholeNumberProblem(operations); !problem.empty()) {
+    return std::string(names.operations) + ": " + problem;
   }
-  if (balance.empty()) return fill(tr("{1} needs a value"), {"--balance"});
-  if (std::string problem = wholeNumberProblem(balance); !problem.empty()) return "--balance: " + problem;
+  if (!takeOperationsAnswer(operations, profile)) {
+    return fill(tr("{1}: the usage profile takes no zero operations"), {names.operations});
+  }
+  refused = RequestRefusal::Value::Balance;
+  if (balance.empty()) return fill(tr("{1} needs a value"), {names.balance});
+  if (std::string problem = wholeNumberProblem(balance); !problem.empty()) {
+    return std::string(names.balance) + ": " + problem;
+  }
   if (!takeBalanceAnswer(balance, profile, currency)) {
-    return fill(tr("--balance: the usage profile does not take {1}"), {quoted(balance)});
+    return fill(tr("{1}: the usage profile does not take {2}"), {names.balance, quoted(balance)});
   }
   setWholeHundreds(profile);
+  refused = RequestRefusal::Value::None;
   return {};
 }
 
@@ -111,13 +118,22 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
 
 }  // namespace
 
-std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              Currency currency, ReportRequest& request) {
+RequestRefusal readReportRequest(std::string_view operations, std::string_view balance,
+                                 std::string_view compare, Currency currency, const ProfileNames& names,
+                                 ReportRequest& request) {
   request = ReportRequest{};
   request.currency = currency;
-  if (std::string error = readProfile(operations, balance, currency, request.profile); !error.empty())
-    return error;
-  return readCompare(compare, request.compare);
+  RequestRefusal refusal;
+  refusal.text = readProfile(operations, balance, currency, names, request.profile, refusal.value);
+  if (!refusal.text.empty()) return refusal;
+  refusal.text = readCompare(compare, request.compare);
+  if (!refusal.text.empty()) refusal.value = RequestRefusal::Value::Compare;
+  return refusal;
+}
+
+std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
+                              Currency currency, ReportRequest& request) {
+  return readReportRequest(operations, balance, compare, currency, ProfileNames{}, request).text;
 }
 
 std::string recordNotInBookError(const AccountBook& book, int number) {

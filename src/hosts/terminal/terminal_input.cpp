@@ -98,54 +98,63 @@ std::optional<PcKey> tildeKey(int number) {
   }
 }
 
-InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
-  // bytes starts with ESC [
-  if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
-  if (bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A .. E
-    if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
-    const char final = bytes[3];
-    if (final >= 'A' && final <= 'E') {
-      return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
-    }
-    return skipped(4);
+// The Linux console's F1 to F5: ESC [ [ A .. E.
+InputStep linuxFunctionKey(std::string_view bytes, bool nothingFollows) {
+  if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
+  const char final = bytes[3];
+  if (final >= 'A' && final <= 'E') {
+    return keyStep(4, pcKeyText(static_cast<PcKey>(static_cast<int>(PcKey::F1) + (final - 'A')), {}));
   }
+  return skipped(4);
+}
+
+// A control sequence's parts after ESC [: its numeric parameters, whether it is a reply, and where its
+// final byte stands (0 while it has not come).
+struct CsiParts {
   std::array<int, 4> parameters{};
   int count = 0;
-  bool digits = false;
   bool reply = false;
-  std::size_t i = 2;
-  for (; i < bytes.size(); ++i) {
+  std::size_t finalAt = 0;
+  bool broken = false;  // a control byte inside: this was no sequence
+};
+
+CsiParts readCsi(std::string_view bytes) {
+  CsiParts parts;
+  bool digits = false;
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b >= '0' && b <= '9') {
-      if (count < 4)
-        parameters[static_cast<std::size_t>(count)] =
-            std::min(parameters[static_cast<std::size_t>(count)] * 10 + (b - '0'), 10000);
+      if (parts.count < 4) {
+        int& parameter = parts.parameters[static_cast<std::size_t>(parts.count)];
+        parameter = std::min(parameter * 10 + (b - '0'), 10000);
+      }
       digits = true;
     } else if (b == ';' || b == ':') {
-      ++count;
+      ++parts.count;
       digits = false;
     } else if (b >= 0x3C && b <= 0x3F) {
-      reply = true;  // a private marker: such sequences are replies, never keys
+      parts.reply = true;  // a private marker: such sequences are replies, never keys
     } else if (b >= 0x20 && b <= 0x2F) {
       // intermediates
     } else if (b >= 0x40 && b <= 0x7E) {
-      break;
+      if (digits || parts.count > 0) ++parts.count;
+      parts.finalAt = i;
+      return parts;
     } else {
-      // A control byte inside: this was no sequence.
-      return loneEsc();
+      parts.broken = true;
+      return parts;
     }
   }
-  if (i >= bytes.size()) return nothingFollows ? loneEsc() : needMore();
-  if (digits || count > 0) ++count;
-  const std::size_t length = i + 1;
-  if (reply) return skipped(length);
-  const char final = bytes[i];
-  const int first = count >= 1 ? parameters[0] : 0;
-  const KeyModifiers modifiers = modifiersOf(count >= 2 ? parameters[1] : 0);
+  return parts;
+}
 
+// The key of a complete sequence `length` bytes long, by its final byte.
+InputStep csiKey(char final, const CsiParts& parts, std::size_t length) {
+  const int first = parts.count >= 1 ? parts.parameters[0] : 0;
+  const KeyModifiers modifiers = modifiersOf(parts.count >= 2 ? parts.parameters[1] : 0);
   if (const auto pc = letterKey(final)) {
     // Only a first parameter of 1 (or none) names the plain key; "ESC [ 2 ; 5 R" style is something else.
-    if (count >= 1 && first != 1) return skipped(length);
+    if (parts.count >= 1 && first != 1) return skipped(length);
     return keyStep(length, pcKeyText(*pc, modifiers));
   }
   switch (final) {
@@ -173,6 +182,18 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
     default:
       return skipped(length);
   }
+}
+
+InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
+  // bytes starts with ESC [
+  if (bytes.size() < 3) return nothingFollows ? loneEsc() : needMore();
+  if (bytes[2] == '[') return linuxFunctionKey(bytes, nothingFollows);
+  const CsiParts parts = readCsi(bytes);
+  if (parts.broken) return loneEsc();
+  if (parts.finalAt == 0) return nothingFollows ? loneEsc() : needMore();
+  const std::size_t length = parts.finalAt + 1;
+  if (parts.reply) return skipped(length);
+  return csiKey(bytes[parts.finalAt], parts, length);
 }
 
 InputStep ss3Sequence(std::string_view bytes, bool nothingFollows) {

@@ -8,7 +8,6 @@
 #include "hosts/common/host_clock.hpp"
 #include "hosts/common/stop_signals.hpp"
 #include "hosts/common/texts.hpp"
-#include "hosts/display/frame_change.hpp"
 #include "hosts/window/screenshots.hpp"
 #include "hosts/window/sdl_keys.hpp"
 #include "hosts/window/window_size.hpp"
@@ -146,45 +145,11 @@ void WindowDevice::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw HostStop{ExitStatus::Stopped};
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw HostStop{ExitStatus::Stopped};
-        case SDL_WINDOWEVENT_EXPOSED:
-          exposed_ = true;
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          pixelsValid_ = false;
-          break;
-        default:
-          break;  // focus, the pointer coming and going: nothing to show
-      }
+      handleWindowEvent(event.window);
       break;
-    case SDL_KEYDOWN: {
-      swallowText_ = false;
-      const SdlKeyPress press = mapSdlKeyDown(event.key.keysym.sym, event.key.keysym.mod);
-      switch (press.action) {
-        case SdlKeyPress::PushKey:
-          pending_.push(press.key);
-          swallowText_ = press.swallowText;
-          break;
-        case SdlKeyPress::ToggleFullscreen:
-          if (event.key.repeat == 0) toggleFullscreen();
-          break;
-        case SdlKeyPress::SaveScreenshot:
-          if (event.key.repeat == 0) takeScreenshot();
-          break;
-        case SdlKeyPress::PasteClipboard:
-          if (event.key.repeat == 0) paste(false);
-          break;
-        case SdlKeyPress::Nothing:
-          break;
-      }
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
       break;
-    }
     case SDL_KEYUP:
       swallowText_ = false;
       break;
@@ -199,6 +164,47 @@ void WindowDevice::handle(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
       break;
     default:
+      break;
+  }
+}
+
+void WindowDevice::handleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw HostStop{ExitStatus::Stopped};
+    case SDL_WINDOWEVENT_EXPOSED:
+      exposed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      pixelsValid_ = false;
+      break;
+    default:
+      break;  // focus, the pointer coming and going: nothing to show
+  }
+}
+
+void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& event) {
+  swallowText_ = false;
+  const SdlKeyPress press = mapSdlKeyDown(event.keysym.sym, event.keysym.mod);
+  switch (press.action) {
+    case SdlKeyPress::PushKey:
+      pending_.push(press.key);
+      swallowText_ = press.swallowText;
+      break;
+    case SdlKeyPress::ToggleFullscreen:
+      if (event.repeat == 0) toggleFullscreen();
+      break;
+    case SdlKeyPress::SaveScreenshot:
+      if (event.repeat == 0) takeScreenshot();
+      break;
+    case SdlKeyPress::PasteClipboard:
+      if (event.repeat == 0) paste(false);
+      break;
+    case SdlKeyPress::Nothing:
       break;
   }
 }
@@ -306,58 +312,15 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   const bool layoutChanged = scaler_.configure({frame_.width, frame_.height}, screen.isGraphics(), output);
   const bool whole = !pixelsValid_ || layoutChanged || surface != lastSurface_;
 
-  // Our pixels: the window's own, or a surface of ours copied into them.
-  const bool direct = takesOurPixels(surface);
-  if (!direct && (staging_ == nullptr || staging_->w != output.width || staging_->h != output.height)) {
-    if (staging_ != nullptr) SDL_FreeSurface(staging_);
-    staging_ = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (staging_ == nullptr) return;
-  }
-  SDL_Surface* target = direct ? surface : staging_;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitchPixels = target->pitch / 4;
-
-  std::array<PixelRect, kMaxChangedAreas + 2> painted{};
-  int count = 0;
-  auto paint = [&](PixelRect area) {
-    if (area.width <= 0 || area.height <= 0) return;
-    scaler_.paint(frame_, colours_, pixels, pitchPixels, area);
-    painted[static_cast<std::size_t>(count++)] = area;
-  };
+  SDL_Surface* target = ourPixels(surface, output);
+  if (target == nullptr || (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) return;
   noteCovers_ = false;
   const OverlayLayout note = note_.empty() ? OverlayLayout{} : placeNote(screen, hints, output, atMillis);
-  const bool noteMoved = note.box != noteShown_.box || note.text != noteShown_.text;
-  if (whole) {
-    paint({0, 0, output.width, output.height});
-  } else {
-    const ChangedAreas changed = changedAreas(shownFrame_, frame_);
-    for (int i = 0; i < changed.count; ++i)
-      paint(scaler_.outputOf(changed.areas[static_cast<std::size_t>(i)]));
-    if (noteMoved) paint(noteShown_.box);  // the frame back where the old line was
-  }
-  bool noteCovered = whole || noteMoved;
-  for (int i = 0; i < count && !noteCovered; ++i)
-    noteCovered = overlaps(painted[static_cast<std::size_t>(i)], note.box);
-  if (note.box.width > 0 && noteCovered) {
-    drawOverlay(note, pixels, pitchPixels);
-    painted[static_cast<std::size_t>(count++)] = note.box;
-  }
+  const PaintedAreas painted =
+      paint(static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, output, whole, note);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  send(surface, target, painted, whole);
 
-  std::array<SDL_Rect, kMaxChangedAreas + 2> rects{};
-  for (int i = 0; i < count; ++i) {
-    const PixelRect& p = painted[static_cast<std::size_t>(i)];
-    rects[static_cast<std::size_t>(i)] = SDL_Rect{p.x, p.y, p.width, p.height};
-    if (!direct)
-      SDL_BlitSurface(staging_, &rects[static_cast<std::size_t>(i)], surface,
-                      &rects[static_cast<std::size_t>(i)]);
-  }
-  if (whole || exposed_) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (count > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
-  }
   std::swap(frame_, shownFrame_);
   noteShown_ = note;
   noteChanged_ = false;
@@ -365,6 +328,58 @@ void WindowDevice::draw(const ScreenMemory& screen, const DisplayHints& hints) {
   pixelsValid_ = true;
   lastSurface_ = surface;
   shown_ = state;
+}
+
+SDL_Surface* WindowDevice::ourPixels(SDL_Surface* surface, PixelSize output) {
+  // The window's own, or a surface of ours copied into them.
+  if (takesOurPixels(surface)) return surface;
+  if (staging_ == nullptr || staging_->w != output.width || staging_->h != output.height) {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  return staging_;
+}
+
+WindowDevice::PaintedAreas WindowDevice::paint(std::uint32_t* pixels, int pitchPixels, PixelSize output,
+                                               bool whole, const OverlayLayout& note) {
+  PaintedAreas painted;
+  auto paintArea = [&](PixelRect area) {
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler_.paint(frame_, colours_, pixels, pitchPixels, area);
+    painted.add(area);
+  };
+  const bool noteMoved = note.box != noteShown_.box || note.text != noteShown_.text;
+  if (whole) {
+    paintArea({0, 0, output.width, output.height});
+  } else {
+    const ChangedAreas changed = changedAreas(shownFrame_, frame_);
+    for (int i = 0; i < changed.count; ++i)
+      paintArea(scaler_.outputOf(changed.areas[static_cast<std::size_t>(i)]));
+    if (noteMoved) paintArea(noteShown_.box);  // the frame back where the old line was
+  }
+  bool noteCovered = whole || noteMoved;
+  for (int i = 0; i < painted.count && !noteCovered; ++i)
+    noteCovered = overlaps(painted.areas[static_cast<std::size_t>(i)], note.box);
+  if (note.box.width > 0 && noteCovered) {
+    drawOverlay(note, pixels, pitchPixels);
+    painted.add(note.box);
+  }
+  return painted;
+}
+
+void WindowDevice::send(SDL_Surface* surface, SDL_Surface* target, const PaintedAreas& painted, bool whole) {
+  std::array<SDL_Rect, PaintedAreas::kMax> rects{};
+  for (int i = 0; i < painted.count; ++i) {
+    const PixelRect& p = painted.areas[static_cast<std::size_t>(i)];
+    SDL_Rect& rect = rects[static_cast<std::size_t>(i)];
+    rect = SDL_Rect{p.x, p.y, p.width, p.height};
+    if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+  }
+  if (whole || exposed_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (painted.count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), painted.count);
+  }
 }
 
 OverlayLayout WindowDevice::placeNote(const ScreenMemory& screen, const DisplayHints& hints, PixelSize output,

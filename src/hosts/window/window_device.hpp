@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/display/blink_and_cursor.hpp"
+#include "hosts/display/frame_change.hpp"
 #include "hosts/display/window_overlay.hpp"
 #include "hosts/sound/pc_speaker.hpp"
 #include "hosts/window/frame_scaler.hpp"
@@ -42,9 +43,27 @@ class WindowDevice final : public Device {
   std::uint64_t millis() const { return SDL_GetTicks64() - startMillis_; }
   bool stale(const ScreenMemory& screen, const DisplayHints& hints, std::uint64_t atMillis);
   void handle(const SDL_Event& event);
+  void handleWindowEvent(const SDL_WindowEvent& event);
+  void handleKeyDown(const SDL_KeyboardEvent& event);
   void drain();
   void presentIfDue(const ScreenMemory& screen, const DisplayHints& hints);
   void draw(const ScreenMemory& screen, const DisplayHints& hints);
+  // The window's pixels drawn into: its own when they are 32-bit RGB, else staging_; nullptr when
+  // there are none.
+  SDL_Surface* ourPixels(SDL_Surface* surface, PixelSize output);
+  // What one draw painted: the frame's changes, and the note's line.
+  struct PaintedAreas {
+    static constexpr int kMax = kMaxChangedAreas + 2;
+    std::array<PixelRect, kMax> areas{};
+    int count = 0;
+    void add(PixelRect area) { areas[static_cast<std::size_t>(count++)] = area; }
+  };
+  // Paints the frame where it changed since the pixels were last right (all of it when `whole`),
+  // and the note over it where it moved or the frame under it changed.
+  PaintedAreas paint(std::uint32_t* pixels, int pitchPixels, PixelSize output, bool whole,
+                     const OverlayLayout& note);
+  // Sends the painted areas to the display (through staging_ when `target` is it).
+  void send(SDL_Surface* surface, SDL_Surface* target, const PaintedAreas& painted, bool whole);
   int waitTimeoutMillis(std::int64_t untilMillis);
   void paste(bool primaryFirst);
   void takeScreenshot();

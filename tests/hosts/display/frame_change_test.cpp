@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/host_support.hpp"
+
 namespace tesorivo {
 namespace {
 
-IndexedFrame blankFrame(int width, int height) {
-  IndexedFrame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  return frame;
-}
+using test::blankFrame;
 
 void set(IndexedFrame& frame, int x, int y, std::uint8_t colour) {
   frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = colour;

@@ -212,3 +212,37 @@ TEST_F(DriveFiles, AClaimThatCannotBeMadeIsRefusedWithItsReason) {
 
 }  // namespace
 }  // namespace tesorivo
+
+namespace tesorivo {
+namespace {
+
+// The host's own folders, beside the drive: made down to the last one, never over something else,
+// and a rename that never replaces what stands at its target.
+TEST(HostFolders, MadeWholeNeverOverAFileAndRenamedOnlyToAFreeName) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const std::string deep = (dir.path() / "a" / "b" / "c").string();
+  EXPECT_EQ(makeFolders(deep), FileError::None);
+  EXPECT_TRUE(fs::is_directory(deep));
+  EXPECT_EQ(makeFolders(deep), FileError::None);  // already there
+  EXPECT_EQ(makeFolder(deep), FileError::Exists);
+  const std::string file = dir.write("file", "x").string();
+  EXPECT_EQ(makeFolders(file + "/inside"), FileError::Exists);  // a file stands where a folder would
+  EXPECT_EQ(makeFolders(file), FileError::Exists);
+  EXPECT_EQ(test::readFile(file), "x");
+
+  EXPECT_NE(removeFolder((dir.path() / "a").string()), FileError::None);  // not empty
+  EXPECT_TRUE(fs::is_directory(deep));
+  const std::string free = (dir.path() / "moved").string();
+  EXPECT_EQ(renameToFreeName(deep, free), FileError::None);
+  EXPECT_TRUE(fs::is_directory(free));
+  EXPECT_EQ(makeFolder(deep), FileError::None);
+  EXPECT_EQ(renameToFreeName(deep, free), FileError::Exists);
+  EXPECT_EQ(renameToFreeName(deep, file), FileError::Exists);
+  EXPECT_EQ(test::readFile(file), "x");
+  EXPECT_EQ(removeFolder(deep), FileError::None);
+  EXPECT_FALSE(fs::exists(deep));
+}
+
+}  // namespace
+}  // namespace tesorivo

@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "hosts/display/frame_change.hpp"
+#include "support/host_support.hpp"
 
 namespace tesorivo {
 namespace {
 
-IndexedFrame blankFrame(int width, int height) {
-  IndexedFrame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  return frame;
-}
+using test::blankFrame;
 
 IndexedFrame noiseFrame(int width, int height, unsigned seed) {
   IndexedFrame frame = blankFrame(width, height);

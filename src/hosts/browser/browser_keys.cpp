@@ -1,4 +1,4 @@
-#include "hosts/browser_keys.hpp"
+#include "hosts/browser/browser_keys.hpp"
 
 #include <array>
 #include <optional>

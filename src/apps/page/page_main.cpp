@@ -4,21 +4,18 @@
 // page's Web Lock: a page that does not hold it can neither run the program nor touch the book.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
+#include "hosts/browser/page_boundary.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
+#include "hosts/files/posix_files.hpp"
 #include "hosts/options/currency.hpp"
 #include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
@@ -31,12 +28,13 @@
 namespace {
 
 using namespace tesorivo;
-namespace fs = std::filesystem;
+using namespace tesorivo::page;
 
 // The browser's storage for this site is mounted here; drive C: is a folder in it, so the first
 // visit can tell a drive that was never made from one the user emptied.
 constexpr const char* kStoreMount = "/tesorivo";
 constexpr const char* kDriveRoot = "/tesorivo/C";
+constexpr const char* kBookFolder = "/tesorivo/C/QUIRVAL";
 // The sample book, embedded at build time.
 constexpr const char* kSampleBook = "/sample/QUIRVAL.NLS";
 
@@ -73,46 +71,85 @@ BrowserDevice* device = nullptr;
 const Program* program = nullptr;
 bool mounted = false;
 bool inMemory = false;
-std::string reply;  // what the last call hands back to the page
+std::string reply;  // what the last call hands back to the page, until its next call
 // The last report the page asked for, kept for its forms.
 std::unique_ptr<Report> lastReport;
+
+// The book's folder on the drive, made as the first run makes it.
+const char* makeBookFolder() {
+  const FileError error = makeFolders(kBookFolder);
+  return error == FileError::None ? nullptr : saveErrorText(error);
+}
 
 // The first visit gets the sample book, as an installed program's first run does; a drive the
 // browser already holds, even an empty one, is never touched.
 const char* seedDrive() {
-  std::error_code ec;
-  if (fs::exists(kDriveRoot, ec)) return nullptr;
-  std::ifstream in(kSampleBook, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
-  if (ec) return "Path/File access error";
+  if (files().entryAt(kDriveRoot) != EntryKind::Missing) return nullptr;
+  std::string bytes;
+  if (const FileError error = files().readFile(kSampleBook, bytes); error != FileError::None) {
+    return loadErrorText(error);
+  }
+  if (const char* error = makeBookFolder()) return error;
   return drive().replaceFile(kDataPath, bytes);
+}
+
+// The answers that are more than a number, as JSON.
+std::string jsonField(std::string_view name, std::string_view json) {
+  return jsonString(name) + ": " + std::string(json);
+}
+std::string jsonObject(std::initializer_list<std::string> fields) {
+  std::string out = "{";
+  for (const std::string& field : fields) {
+    if (out.size() > 1) out += ", ";
+    out += field;
+  }
+  return out + "}";
+}
+std::string jsonBool(bool value) { return value ? "true" : "false"; }
+
+std::string refusalJson(const RequestRefusal& refusal) {
+  const char* value = "null";
+  switch (refusal.value) {
+    case RequestRefusal::Value::Operations:
+      value = "\"operations\"";
+      break;
+    case RequestRefusal::Value::Balance:
+      value = "\"balance\"";
+      break;
+    case RequestRefusal::Value::Compare:
+      value = "\"compare\"";
+      break;
+    case RequestRefusal::Value::None:
+      break;
+  }
+  return jsonObject({jsonField(
+      "error", jsonObject({jsonField("value", value), jsonField("message", jsonString(refusal.text))}))});
 }
 
 }  // namespace
 
 extern "C" {
 
-// Loads drive C: from the browser's storage, or makes it in memory where the browser keeps nothing.
-// The empty text; "memory" for a drive in memory; "busy" when the page does not hold the book; or
-// why the sample book could not be copied.
+// Loads drive C: from the browser's storage, or makes it in memory where the browser keeps nothing,
+// as JSON: "held", false when another page holds the book (and nothing more); "inMemory"; and
+// "seedError", why the sample book could not be copied, or null.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   speakItalian();
-  reply.clear();
-  if (!claimed()) return reply.assign("busy").c_str();
+  if (!claimed()) return reply.assign(jsonObject({jsonField("held", "false")})).c_str();
   if (!mounted) {
     inMemory = mountBrowserStore(kStoreMount) == BrowserStore::Memory;
     files().keepInStore(!inMemory);
     mounted = true;
   }
-  if (const char* error = seedDrive()) return reply.assign(error).c_str();
-  if (inMemory) reply = "memory";
+  const char* seedError = seedDrive();
+  reply = jsonObject({jsonField("held", "true"), jsonField("inMemory", jsonBool(inMemory)),
+                      jsonField("seedError", seedError != nullptr ? jsonString(seedError) : "null")});
   return reply.c_str();
 }
 
 // Runs the program from its start to its end, its amounts in euros when `euro` is not 0 (the page
-// keeps the choice; without the argument, lire); the exit status as the native host gives it, and 2
-// without the book's claim.
+// keeps the choice; without the argument, lire); the exit status as the native host gives it, a host
+// error without the book's claim.
 EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
@@ -124,7 +161,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   auto theProgram = std::make_unique<Program>(*machine, drive(), euro != 0 ? Currency::Euro : Currency::Lire);
   device = &theDevice;
   program = theProgram.get();
-  int status = 2;
+  int status = exitCode(ExitStatus::HostError);
   try {
     std::string internalError;
     status = exitCode(runToEnd(*theProgram, internalError));
@@ -155,12 +192,12 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_deletion_unsaved() {
 EMSCRIPTEN_KEEPALIVE int tesorivo_key_down(const char* key, const char* code, int modifiers) {
   if (device == nullptr) return BrowserKeyPress::Pass;
   BrowserKeyEvent event{key, code};
-  event.shift = (modifiers & 1) != 0;
-  event.ctrl = (modifiers & 2) != 0;
-  event.alt = (modifiers & 4) != 0;
-  event.altGraph = (modifiers & 8) != 0;
-  event.meta = (modifiers & 16) != 0;
-  event.composing = (modifiers & 32) != 0;
+  event.shift = (modifiers & kShift) != 0;
+  event.ctrl = (modifiers & kCtrl) != 0;
+  event.alt = (modifiers & kAlt) != 0;
+  event.altGraph = (modifiers & kAltGraph) != 0;
+  event.meta = (modifiers & kMeta) != 0;
+  event.composing = (modifiers & kComposing) != 0;
   return device->keyDown(event);
 }
 
@@ -179,26 +216,30 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tesorivo_picture(int* size) {
   return device != nullptr ? device->picture(size[0], size[1]) : nullptr;
 }
 
-// An account file saved as UTF-8 text in the PC's CP850: 0 as it is, 1 converted (the bytes and
-// their size in *size), 2 refused (the character, and its code point and line in "U+20AC 3").
+// An account file saved as UTF-8 text in the PC's CP850, as a BookBytes: converted, the bytes and
+// their size in *out and *outSize; refused, JSON in *out: the "character", its "code" ("U+20AC")
+// and its "line".
 EMSCRIPTEN_KEEPALIVE int tesorivo_convert_book(const char* bytes, int size, int* outSize, const char** out) {
   BookText text = cp850FromUtf8Book(std::string_view(bytes, static_cast<std::size_t>(size)));
   switch (text.kind) {
     case BookText::Kind::AsIs:
-      return 0;
+      break;
     case BookText::Kind::Converted:
       reply = std::move(text.bytes);
       *outSize = static_cast<int>(reply.size());
       *out = reply.data();
-      return 1;
-    case BookText::Kind::Refused:
-      reply.clear();
-      appendUtf8(reply, text.refused);
-      reply += '\t' + codePointName(text.refused) + '\t' + std::to_string(text.line);
+      return static_cast<int>(BookBytes::Converted);
+    case BookText::Kind::Refused: {
+      std::string character;
+      appendUtf8(character, text.refused);
+      reply = jsonObject({jsonField("character", jsonString(character)),
+                          jsonField("code", jsonString(codePointName(text.refused))),
+                          jsonField("line", std::to_string(text.line))});
       *out = reply.c_str();
-      return 2;
+      return static_cast<int>(BookBytes::Refused);
+    }
   }
-  return 0;
+  return static_cast<int>(BookBytes::AsIs);
 }
 
 // Reads an account file as the program would: the empty text, or the reader's error and where.
@@ -230,74 +271,89 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 }
 
 // Replaces the account file with bytes the reader took (never while the program runs: it keeps its
-// own book and would save it over them). The empty text, or the save's error.
+// own book and would save it over them). The empty text, or the save's error. The save hands the
+// page back while the browser stores the drive, and the page's other calls answer in `reply`
+// meanwhile: the answer is put there once the save is done.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
-  reply.clear();
   if (device != nullptr) return reply.assign("the program is running").c_str();
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
-  std::error_code ec;
-  fs::create_directories(fs::path(kDriveRoot) / "QUIRVAL", ec);
-  if (const char* error =
-          drive().replaceFile(kDataPath, std::string_view(bytes, static_cast<std::size_t>(size))))
-    reply = error;
-  return reply.c_str();
+  const char* error = makeBookFolder();
+  if (error == nullptr)
+    error = drive().replaceFile(kDataPath, std::string_view(bytes, static_cast<std::size_t>(size)));
+  return reply.assign(error != nullptr ? error : "").c_str();
 }
 
-// The report of the book in the browser at a usage profile, as `tesorivo report --operations=N
-// --balance=L --valuta=C` makes it with its other options left out (currency "euro" or "lire"; none
-// for lire): the empty text, or why not (the profile's usage error, naming the option; the book's
-// error; the claim).
+// The report of the book in the browser at a usage profile and a choice of accounts, as `tesorivo
+// report --operations=N --balance=L --compare=WHICH --valuta=C` makes it (compare empty: auto:9;
+// currency "euro" or "lire", none: lire), as JSON: the report for the panel (reportViewJson), or
+// "error": the "value" refused ("operations", "balance", "compare", or null for the book's error or
+// the claim) and the "message", which names the profile's values as the page's address does.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance,
-                                                 const char* currency) {
+                                                 const char* compare, const char* currency) {
   speakItalian();
-  reply.clear();
   lastReport.reset();
   ReportRequest request;
   const Currency shown =
       currency != nullptr ? currencyNamed(currency).value_or(Currency::Lire) : Currency::Lire;
-  if (std::string error = readReportRequest(operations, balance, "", shown, request); !error.empty()) {
-    return reply.assign(error).c_str();
+  const RequestRefusal refusal = readReportRequest(operations, balance, compare, shown,
+                                                   ProfileNames{kOperationsName, kBalanceName}, request);
+  if (!refusal.text.empty()) return reply.assign(refusalJson(refusal)).c_str();
+  RequestRefusal failure;
+  if (!claimed()) {
+    failure.text = tr(kNotClaimed);
+    return reply.assign(refusalJson(failure)).c_str();
   }
-  if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   auto book = std::make_unique<AccountBook>();
   try {
     loadAccountFile(drive(), kDataPath, *book);
   } catch (const FatalError& fatal) {
-    return reply.assign(fatalErrorLine(fatal)).c_str();
+    failure.text = fatalErrorLine(fatal);
+    return reply.assign(refusalJson(failure)).c_str();
   }
   auto report = std::make_unique<Report>();
   if (const int missing = computeReport(*book, request, *report); missing != 0) {
-    return reply.assign(recordNotInBookError(*book, missing)).c_str();
+    failure.value = RequestRefusal::Value::Compare;
+    failure.text = recordNotInBookError(*book, missing);
+    return reply.assign(refusalJson(failure)).c_str();
   }
+  reply = reportViewJson(*report);
   lastReport = std::move(report);
   return reply.c_str();
 }
 
-// The last report in one of its forms, UTF-8: 0 the text, 1 CSV, 2 JSON; empty when there is none.
+// The last report in one of its forms (a ReportForm), UTF-8; empty when there is none.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report_form(int form) {
   reply.clear();
   if (lastReport) {
-    reply = form == 1   ? reportCsv(*lastReport)
-            : form == 2 ? reportJson(*lastReport)
-                        : reportText(*lastReport);
+    switch (static_cast<ReportForm>(form)) {
+      case ReportForm::Text:
+        reply = reportText(*lastReport);
+        break;
+      case ReportForm::Csv:
+        reply = reportCsv(*lastReport);
+        break;
+      case ReportForm::Json:
+        reply = reportJson(*lastReport);
+        break;
+    }
   }
   return reply.c_str();
 }
 
-// Where the frame goes in the page's screen area, by the page's rule (fitFrameInBox): x, y, width,
-// height, whether the last scale is smooth, and the whole scale (or pre-scale) across and down, in
-// out[0..6].
-EMSCRIPTEN_KEEPALIVE void tesorivo_fit(int frameWidth, int frameHeight, int wholePixels, int width,
-                                       int height, int* out) {
+// Where the frame goes in the page's screen area, by the page's rule (fitFrameInBox), as JSON: "x",
+// "y", "width", "height", whether the last scale is "smooth", and the whole scale (or pre-scale)
+// across and down, "scaleX" and "scaleY".
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_fit(int frameWidth, int frameHeight, int wholePixels, int width,
+                                              int height) {
   const FrameFit fit = fitFrameInBox(
       {frameWidth, frameHeight}, wholePixels != 0 ? BoxScale::WholePixels : BoxScale::Fill, {width, height});
-  out[0] = fit.target.x;
-  out[1] = fit.target.y;
-  out[2] = fit.target.width;
-  out[3] = fit.target.height;
-  out[4] = fit.fitMode ? 1 : 0;
-  out[5] = fit.preScaleX;
-  out[6] = fit.preScaleY;
+  reply = jsonObject(
+      {jsonField("x", std::to_string(fit.target.x)), jsonField("y", std::to_string(fit.target.y)),
+       jsonField("width", std::to_string(fit.target.width)),
+       jsonField("height", std::to_string(fit.target.height)), jsonField("smooth", jsonBool(fit.fitMode)),
+       jsonField("scaleX", std::to_string(fit.preScaleX)),
+       jsonField("scaleY", std::to_string(fit.preScaleY))});
+  return reply.c_str();
 }
 
 }  // extern "C"
