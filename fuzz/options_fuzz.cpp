@@ -64,6 +64,7 @@ void checkHost(const std::vector<std::string>& args) {
   if (options.version) again.push_back("--version");
   if (!options.display.empty()) again.push_back("--display=" + options.display);
   if (options.scale != 0) again.push_back("--scale=" + std::to_string(options.scale));
+  again.push_back("--terminal-pixels=" + std::string(terminalPixelsName(options.terminalPixels)));
   if (options.currency) again.push_back("--valuta=" + std::string(currencyName(*options.currency)));
   for (const auto& [name, value] :
        {std::pair{"--drive-c", options.driveC}, std::pair{"--keys", options.keys},
@@ -78,7 +79,8 @@ void checkHost(const std::vector<std::string>& args) {
       second.keys != options.keys || second.snapshotDir != options.snapshotDir ||
       second.screenshot != options.screenshot || second.screenshotDir != options.screenshotDir ||
       second.textDump != options.textDump || second.help != options.help ||
-      second.version != options.version || second.currency != options.currency)
+      second.version != options.version || second.terminalPixels != options.terminalPixels ||
+      second.currency != options.currency)
     fail("the program's options parse again to others");
 }
 

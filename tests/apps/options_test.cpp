@@ -107,16 +107,46 @@ TEST(HostOptions, ShortHelpAndVersion) {
 
 TEST(HostOptions, RefusesWhatItCannotTake) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--scale"},       {"--scale="},   {"--scale", "0"},
-      {"--scale=17"},    {"--scale=2x"}, {"--scale=99999999999999999999"},
-      {"--display=tty"}, {"--drive-c"},  {"--unknown"},
-      {"--unknown=1"},   {"-x"},         {"file.nls"},
+      {"--scale"},
+      {"--scale="},
+      {"--scale", "0"},
+      {"--scale=17"},
+      {"--scale=2x"},
+      {"--scale=99999999999999999999"},
+      {"--display=tty"},
+      {"--drive-c"},
+      {"--unknown"},
+      {"--unknown=1"},
+      {"-x"},
+      {"file.nls"},
       {"--help=1"},
+      {"--terminal-pixels=sixels"},
+      {"--terminal-pixels=SIXEL"},
+      {"--terminal-pixels"},
   };
   for (const auto& args : bad) {
     HostOptions options;
     EXPECT_FALSE(parse(args, options)) << args.front();
   }
+}
+
+TEST(HostOptions, TheTerminalsWayOfDrawingIsAutoUnlessOneIsNamed) {
+  HostOptions none;
+  ASSERT_TRUE(parse({}, none));
+  EXPECT_EQ(none.terminalPixels, TerminalPixels::Auto);
+  for (const auto& [name, pixels] :
+       {std::pair{"auto", TerminalPixels::Auto}, std::pair{"sixel", TerminalPixels::Sixel},
+        std::pair{"kitty", TerminalPixels::Kitty}, std::pair{"iterm", TerminalPixels::Iterm},
+        std::pair{"symbols", TerminalPixels::Symbols}}) {
+    HostOptions options;
+    ASSERT_TRUE(parse({std::string("--terminal-pixels=") + name}, options)) << name;
+    EXPECT_EQ(options.terminalPixels, pixels) << name;
+    EXPECT_EQ(terminalPixelsName(pixels), name);
+  }
+  std::string said;
+  HostOptions refused;
+  EXPECT_FALSE(parse({"--terminal-pixels", "vt340"}, refused, &said));
+  EXPECT_EQ(said, "tesorivo: --terminal-pixels takes auto, sixel, kitty, iterm or symbols, not vt340\n");
 }
 
 // --valuta of both commands: euro or lire, and nothing else.

@@ -2,7 +2,7 @@
 # The bash completion, sourced and called as bash calls it (COMP_WORDS split at '=' as bash splits
 # them, and unsplit): the first word offers report; "-" offers every option of that command's --help
 # and nothing else; a value of a|b|c offers those choices (--format: text, csv, json at least;
-# --display: the three displays), a folder option folders, a PNG option PNG files and folders.
+# --display: the three displays; --terminal-pixels: its five ways), a folder option folders, a PNG option PNG files and folders.
 # Usage: completion_test.sh TESORIVO COMPLETION_FILE
 set -uo pipefail
 exe=$(realpath "$1")
@@ -68,6 +68,7 @@ expect "a format begun" csv report --format = c
 expect "a format as the next word" "$choices" report --format ""
 expect "a format in a word of its own" --format=json report --format=j
 expect "the displays" "$(lines headless terminal window)" --display =
+expect "the terminal's ways of drawing" "$(lines auto iterm kitty sixel symbols)" --terminal-pixels =
 expect "the currencies" "$(lines euro lire)" --valuta =
 expect "the report's currencies" "$(lines --valuta=euro --valuta=lire)" report --valuta=
 expect "no report option for the host" "" --format =

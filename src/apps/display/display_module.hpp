@@ -13,7 +13,7 @@ namespace tesorivo {
 // What the executable finds in the module (kDisplayModuleName, entry kDisplayModuleEntry).
 struct DisplayModule {
   std::unique_ptr<Device> (*window)(const WindowOptions& options, std::string& whyNot);
-  std::unique_ptr<Device> (*terminal)(std::string& whyNot);
+  std::unique_ptr<Device> (*terminal)(const TerminalOptions& options, std::string& whyNot);
 };
 inline constexpr const char* kDisplayModuleName = "tesorivo-display.so";
 inline constexpr const char* kDisplayModuleEntry = "tesorivo_display_module";

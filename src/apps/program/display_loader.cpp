@@ -74,7 +74,7 @@ void sayWhyNone(const std::string& display, const std::string& whyNotWindow,
 }  // namespace
 
 std::unique_ptr<Device> openDisplay(const fs::path& executable, const std::string& display,
-                                    const WindowOptions& window) {
+                                    const WindowOptions& window, const TerminalOptions& terminal) {
   std::string whyNoModule;
   const DisplayModule* displays = loadDisplayModule(executable, whyNoModule);
   if (displays == nullptr) {
@@ -91,7 +91,7 @@ std::unique_ptr<Device> openDisplay(const fs::path& executable, const std::strin
     whyNotWindow = tr("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // The terminal device refuses, with its reason, when standard input and output are not both one.
-  if (!device && (display == "terminal" || choose)) device = displays->terminal(whyNotTerminal);
+  if (!device && (display == "terminal" || choose)) device = displays->terminal(terminal, whyNotTerminal);
   if (!device) sayWhyNone(display, whyNotWindow, whyNotTerminal);
   return device;
 }

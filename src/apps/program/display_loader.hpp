@@ -17,6 +17,6 @@ const DisplayModule* loadDisplayModule(const std::filesystem::path& executable, 
 // The display asked for ("window", "terminal"; empty: a window on a desktop, else the terminal);
 // nullptr, with the reason said, when none can run.
 std::unique_ptr<Device> openDisplay(const std::filesystem::path& executable, const std::string& display,
-                                    const WindowOptions& window);
+                                    const WindowOptions& window, const TerminalOptions& terminal);
 
 }  // namespace tesorivo

@@ -128,7 +128,8 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, Currency curr
   if (options.display == "headless") {
     headless = openHeadlessDevice(options.keys, options.snapshotDir);
   } else {
-    display = openDisplay(runningExecutable(), options.display, {options.scale, options.screenshotDir});
+    display = openDisplay(runningExecutable(), options.display, {options.scale, options.screenshotDir},
+                          {options.terminalPixels});
   }
   Device* device = headless ? headless.get() : display.get();
   if (device == nullptr) return ExitStatus::HostError;
