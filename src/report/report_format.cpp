@@ -208,14 +208,21 @@ std::string amountField(double lire, int width, Currency currency) {
   if (!cents) return picture(std::string(static_cast<std::size_t>(width), '#'), {amount});
   const std::string text = italianText(*cents);
   const auto room = static_cast<std::size_t>(width);
-  return text.size() <= room ? std::string(room - text.size(), ' ') + text : "%" + text;
+  // Built up in place: GCC 12 takes a literal plus a temporary string for an overlap.
+  std::string field(text.size() <= room ? room - text.size() : 0, ' ');
+  if (text.size() > room) field += '%';
+  field += text;
+  return field;
 }
 
 // An amount in a sentence, in UTF-8, after the currency's sign: "L. 73500", "€ 1.234,56".
 std::string amountWords(double lire, Currency currency) {
   std::string text = amountField(lire, 14, currency);
   text.erase(0, text.find_first_not_of(' '));
-  return std::string(currency == Currency::Euro ? kEuroSignUtf8 : "L.") + " " + text;
+  std::string words(currency == Currency::Euro ? kEuroSignUtf8 : "L.");
+  words += ' ';
+  words += text;
+  return words;
 }
 
 // A heading of the tables with the currency's sign, in UTF-8, where the lire's "L." stands.

@@ -61,9 +61,13 @@ std::string amountText(double lire, Currency currency) {
   if (!cents || cents->whole.size() + 2 > static_cast<std::size_t>(decimal::kFormDigits)) {
     return freeNumberText(euros);
   }
+  // The sign position, then the digits (built up in place: GCC 12 takes a literal plus a temporary
+  // string for an overlap).
   Cents magnitude = *cents;
   magnitude.negative = false;
-  return (cents->negative ? "-" : " ") + plainText(magnitude);
+  std::string text(1, cents->negative ? '-' : ' ');
+  text += plainText(magnitude);
+  return text;
 }
 
 }  // namespace tesorivo

@@ -89,9 +89,13 @@ Settings parseSettings(std::string_view text, const fs::path& file) {
     const std::string_view value = trimmed(line.substr(line.find('=') + 1));
     settings.currency = currencyNamed(value);
     if (!settings.currency) {
+      // Built up in place: GCC 12 misreads a literal plus a temporary string as overlapping.
+      std::string quoted(1, '"');
+      quoted += value;
+      quoted += '"';
       settings.problem = fill(tr("the settings file {1} is damaged: line {2} gives valuta {3}, which is "
                                  "neither euro nor lire"),
-                              {file.string(), std::to_string(number), "\"" + std::string(value) + "\""});
+                              {file.string(), std::to_string(number), quoted});
     }
   });
   if (settings.problem.empty()) {
