@@ -1,5 +1,5 @@
 # Installing Tesorivo as a desktop program: the executable, its desktop entry, AppStream file and
-# icons, the manual page, the bash completion, the sample book and the documents. cmake/package.cmake turns the same
+# icons, the manual page, the bash completion, the sample book and the user's guides. cmake/package.cmake turns the same
 # rules into a .deb.
 include(GNUInstallDirs)
 
@@ -57,8 +57,9 @@ foreach(_size 16 22 24 32 48 64 128 256)
   install(FILES "${_png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
 endforeach()
 
-# The manual page and the changelog, compressed as Debian keeps them (no name or time in the header).
-foreach(_doc tesorivo.1 changelog)
+# The manual page, the changelog and the user's guides, compressed as Debian keeps them (no name or
+# time in the header).
+foreach(_doc tesorivo.1 changelog guide.md guida.md)
   add_custom_command(
     OUTPUT "${_tesorivo_made}/${_doc}.gz"
     COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_dist}/${_doc}" "${_tesorivo_made}/${_doc}"
@@ -117,7 +118,9 @@ install(FILES "${_tesorivo_dist}/tesorivo.bash-completion" DESTINATION "${CMAKE_
         RENAME tesorivo)
 install(FILES "${_tesorivo_made}/it/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/it/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
-        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# A person who installed the program reads its guide (English and Italian), not how to build it.
+install(FILES "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${_tesorivo_made}/guide.md.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.md.gz)
+install(FILES "${_tesorivo_made}/guida.md.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME LEGGIMI.md.gz)
 
 include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")

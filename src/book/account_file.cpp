@@ -130,7 +130,7 @@ class ItemReader {
   }
 
   [[noreturn]] void fail(std::string_view text, std::size_t at) const {
-    throw FatalError{std::string(text), std::string(where_) + ", line " + std::to_string(lineAt(at))};
+    throw FatalError{std::string(text), std::string(where_), lineAt(at)};
   }
 
   std::string_view bytes_;

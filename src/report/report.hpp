@@ -95,6 +95,29 @@ int recordNotInBook(const AccountBook& book, const CompareChoice& choice);
 // What the text calls a compared place past the book's last record.
 std::string_view emptySlotName();
 
+// The numbers of a row as the text table shows them, read back as numbers: the net yield and the
+// difference from the best in whole lire (in euros: to the cent), the share to four places, the box in
+// whole lire (euros to the cent) and whole operations. A spreadsheet that holds these sums what the
+// table says.
+struct ShownRow {
+  double netYield = 0;
+  double differenceFromBest = 0;
+  double shareWonPercent = 0;
+  double balanceMin = 0;
+  double balanceMax = 0;
+  double operationsMin = 0;
+  double operationsMax = 0;
+};
+ShownRow shownNumbers(const ReportRow& row, Currency currency);
+// The profile as the text's first lines show it, asked and counted, in the request's currency.
+struct ShownProfile {
+  double operations = 0;
+  double balance = 0;
+  double operationsCounted = 0;
+  double balanceCounted = 0;
+};
+ShownProfile shownProfile(const Report& report);
+
 // The three output formats, in UTF-8, amounts in the request's currency. CSV and JSON name their
 // fields in English whatever the language, and write numbers with a dot; in euros they say so in a
 // currency field.

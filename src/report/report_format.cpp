@@ -15,6 +15,7 @@
 #include "machine/cp850_utf8.hpp"
 #include "report/report.hpp"
 #include "text/money.hpp"
+#include "text/number_reading.hpp"
 #include "text/number_writing.hpp"
 #include "text/pictures.hpp"
 
@@ -199,15 +200,21 @@ std::string numberText(double value) {
   return text;
 }
 
+// The numeric fields of the tables, which the spreadsheet's numbers are rounded by too.
+constexpr std::string_view kLireField = "##############";
+constexpr std::string_view kShareField = "###.####";
+constexpr std::string_view kBoxLireField = "#############";
+constexpr std::string_view kOperationsField = "########";
+
 // A lire amount in a column of the table, right-aligned: whole lire rounded as the screens' fields
 // round them, or euros with cents grouped as Italian writes them ("-1.234,56"); one too wide for the
 // column is marked as an overflowing field is.
-std::string amountField(double lire, int width, Currency currency) {
+std::string amountField(double lire, std::size_t width, Currency currency) {
   const double amount = amountIn(lire, currency);
   const std::optional<Cents> cents = currency == Currency::Euro ? centsOf(amount) : std::nullopt;
-  if (!cents) return picture(std::string(static_cast<std::size_t>(width), '#'), {amount});
+  if (!cents) return picture(std::string(width, '#'), {amount});
   const std::string text = italianText(*cents);
-  const auto room = static_cast<std::size_t>(width);
+  const std::size_t room = width;
   // Built up in place: GCC 12 takes a literal plus a temporary string for an overlap.
   std::string field(text.size() <= room ? room - text.size() : 0, ' ');
   if (text.size() > room) field += '%';
@@ -217,7 +224,7 @@ std::string amountField(double lire, int width, Currency currency) {
 
 // An amount in a sentence, in UTF-8, after the currency's sign: "L. 73500", "€ 1.234,56".
 std::string amountWords(double lire, Currency currency) {
-  std::string text = amountField(lire, 14, currency);
+  std::string text = amountField(lire, kLireField.size(), currency);
   text.erase(0, text.find_first_not_of(' '));
   std::string words(currency == Currency::Euro ? kEuroSignUtf8 : "L.");
   words += ' ';
@@ -240,19 +247,25 @@ constexpr std::string_view kNetYieldPeriod =
     "operations beyond the free ones counted once (a year, for yearly rates and charges)";
 constexpr std::string_view kName = "\\          \\";  // 12 characters, as on the screens
 
-// The rows' pictures up to their amounts, which amountField writes in their columns.
 constexpr std::string_view kRankHeader =
     "Pos. N. Banca        Conto         Resa netta L.  Differenza L.  Vince %";
-constexpr std::string_view kRankRowNames = "#### \\\\ \\          \\ \\          \\ ";
-constexpr int kRankAmountWidth = 14;
-constexpr std::string_view kRankRowShare = " ###.####";
 constexpr std::string_view kRegionHeader1 =
     "                                   Giacenza L.               Operaz.";
 constexpr std::string_view kRegionHeader2 =
     "N. Banca        Conto                   da            a       da       a";
-constexpr std::string_view kRegionRowNames = "\\\\ \\          \\ \\          \\ ";
-constexpr int kRegionAmountWidth = 13;
-constexpr std::string_view kRegionRowOperations = " ######## ########";
+
+// The rows' pictures up to their amounts, which amountField writes in the widths of their fields.
+std::string rankNamesPicture() {
+  std::string row = "#### \\\\ ";
+  for (std::string_view field : {kName, kName}) (row += field) += ' ';
+  return row;
+}
+
+std::string regionNamesPicture() {
+  std::string row = "\\\\ ";
+  for (std::string_view field : {kName, kName}) (row += field) += ' ';
+  return row;
+}
 
 std::string shownBank(const ReportRow& row) { return row.inBook ? row.bank : std::string(kEmptySlot); }
 
@@ -367,13 +380,15 @@ std::string reportText(const Report& report) {
   line(sentences.best);
   line("");
 
+  static const std::string kRankNames = rankNamesPicture();
+  static const std::string kRegionNames = regionNamesPicture();
   line(withSign(kRankHeader, currency));
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
-    cp850Line(picture(kRankRowNames, {double(rank + 1), shownNumber(row), shownBank(row), row.account}) +
-              amountField(row.netYield, kRankAmountWidth, currency) + " " +
-              amountField(row.differenceFromBest, kRankAmountWidth, currency) +
-              picture(kRankRowShare, {row.shareWonPercent}));
+    cp850Line(picture(kRankNames, {double(rank + 1), shownNumber(row), shownBank(row), row.account}) +
+              amountField(row.netYield, kLireField.size(), currency) + " " +
+              amountField(row.differenceFromBest, kLireField.size(), currency) + " " +
+              picture(kShareField, {row.shareWonPercent}));
   }
   line("");
   for (const std::string& text : sentences.whereEachWins) line(text);
@@ -382,10 +397,11 @@ std::string reportText(const Report& report) {
   for (int rank = 0; rank < report.rowCount; ++rank) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     if (row.pointsWon > 0) {
-      cp850Line(picture(kRegionRowNames, {shownNumber(row), shownBank(row), row.account}) +
-                amountField(row.balanceMin, kRegionAmountWidth, currency) + " " +
-                amountField(row.balanceMax, kRegionAmountWidth, currency) +
-                picture(kRegionRowOperations, {row.operationsMin, row.operationsMax}));
+      cp850Line(picture(kRegionNames, {shownNumber(row), shownBank(row), row.account}) +
+                amountField(row.balanceMin, kBoxLireField.size(), currency) + " " +
+                amountField(row.balanceMax, kBoxLireField.size(), currency) + " " +
+                picture(kOperationsField, {row.operationsMin}) + " " +
+                picture(kOperationsField, {row.operationsMax}));
     } else {
       cp850Line(picture("\\\\ ", {shownNumber(row)}) + picture(kName, {shownBank(row)}) + " " +
                 picture(kName, {row.account}) + " in nessuno scenario");
@@ -396,6 +412,47 @@ std::string reportText(const Report& report) {
     for (const std::string& text : sentences.emptySlot) line(text);
   }
   return out;
+}
+
+namespace {
+
+// A value as a field of the table shows it, read back: rounded as the field rounds, and a field too
+// narrow for it in the exponent form it then takes.
+double asShown(std::string_view field, double value) {
+  if (!std::isfinite(value)) return value;
+  std::string text = picture(field, {value});
+  if (const std::size_t mark = text.find('%'); mark != std::string::npos) text.erase(mark, 1);
+  return readNumber(text);
+}
+
+// A lire amount as the table shows it, read back: whole lire as its field rounds them, or euros to
+// the cent.
+double amountAsShown(std::string_view field, double lire, Currency currency) {
+  return currency == Currency::Lire ? asShown(field, lire) : roundedToCents(amountIn(lire, currency));
+}
+
+}  // namespace
+
+ShownRow shownNumbers(const ReportRow& row, Currency currency) {
+  return {amountAsShown(kLireField, row.netYield, currency),
+          amountAsShown(kLireField, row.differenceFromBest, currency),
+          asShown(kShareField, row.shareWonPercent),
+          amountAsShown(kBoxLireField, row.balanceMin, currency),
+          amountAsShown(kBoxLireField, row.balanceMax, currency),
+          asShown(kOperationsField, row.operationsMin),
+          asShown(kOperationsField, row.operationsMax)};
+}
+
+ShownProfile shownProfile(const Report& report) {
+  const UsageProfile& profile = report.request.profile;
+  const Currency currency = report.request.currency;
+  const auto free = [](double value) { return std::isfinite(value) ? readNumber(numberText(value)) : value; };
+  // Lire as they were typed and counted; euros to the cent, as the text gives them.
+  const auto balance = [&](double lire) {
+    return currency == Currency::Lire ? free(lire) : roundedToCents(amountIn(lire, currency));
+  };
+  return {free(profile.declaredOperations), balance(profile.averageBalance), free(report.scenarioOperations),
+          balance(report.scenarioBalance)};
 }
 
 std::string reportCsv(const Report& report) {

@@ -62,6 +62,7 @@ ExitStatus runToEnd(Program& program, std::string& internalError) {
     try {
       runProgram(program);
     } catch (const FatalError& error) {
+      program.fatalError = error;
       program.console.showFatalReport(error);
     }
   } catch (const ProgramEnd& end) {

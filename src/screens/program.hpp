@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/usage_profile.hpp"
@@ -10,6 +11,7 @@
 #include "machine/drive.hpp"
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
+#include "text/errors.hpp"
 #include "text/money.hpp"
 
 namespace tesorivo {
@@ -33,6 +35,8 @@ struct Program {
   std::string commandBuffer;  // the main screen's three keys
   // Scratch of the chart passes, allocated once with the program.
   std::unique_ptr<ChartDrawings> chartDrawings = std::make_unique<ChartDrawings>();
+  // The error that ended the run through the fatal error report, for a host to say it too.
+  std::optional<FatalError> fatalError;
 };
 
 // The screens hand control to one another: each returns the next one to the dispatch loop.

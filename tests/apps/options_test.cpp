@@ -233,13 +233,22 @@ TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
       {"0", "1000", "", "--operations: the usage profile takes no zero operations"},
       {"-0.0", "1000", "", "--operations: the usage profile takes no zero operations"},
       {"", "1000", "", "--operations needs a value"},
-      {"abc", "1000", "", "--operations: cannot read \"abc\" as a number"},
-      {"15O", "1000", "", "--operations: cannot read \"15O\" as a number"},
+      {"abc", "1000", "",
+       "--operations: cannot read \"abc\" as a number: write the digits without separators, for example 150"},
+      {"15O", "1000", "",
+       "--operations: cannot read \"15O\" as a number: write the digits without separators, for example 150"},
       {"2.5%", "1000", "", "--operations: \"2.5%\" has a type mark that does not fit the number"},
       {"1e999", "1000", "", "--operations: \"1e999\" lies beyond the range of a number"},
       {"150", "", "", "--balance needs a value"},
-      {"150", "ciao", "", "--balance: cannot read \"ciao\" as a number"},
-      {"150", "1,000", "", "--balance: cannot read \"1,000\" as a number"},
+      {"150", "ciao", "",
+       "--balance: cannot read \"ciao\" as a number: write the digits without separators, for example "
+       "5000000"},
+      {"150", "1,000", "",
+       "--balance: cannot read \"1,000\" as a number: write the digits without separators, for example "
+       "5000000"},
+      {"150", "5.000.000", "",
+       "--balance: cannot read \"5.000.000\" as a number: write the digits without separators, for example "
+       "5000000"},
       {"150", "-1d400", "", "--balance: \"-1d400\" lies beyond the range of a number"},
   };
   for (const auto& c : cases) {
@@ -260,9 +269,12 @@ TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
   } cases[] = {
       {"0", "1000", "", Value::Operations, "operazioni: the usage profile takes no zero operations"},
       {"", "1000", "", Value::Operations, "operazioni needs a value"},
-      {"abc", "", "", Value::Operations, "operazioni: cannot read \"abc\" as a number"},
+      {"abc", "", "", Value::Operations,
+       "operazioni: cannot read \"abc\" as a number: write the digits without separators, for example 150"},
       {"150", "", "", Value::Balance, "giacenza needs a value"},
-      {"150", "1,000", "", Value::Balance, "giacenza: cannot read \"1,000\" as a number"},
+      {"150", "1,000", "", Value::Balance,
+       "giacenza: cannot read \"1,000\" as a number: write the digits without separators, for example "
+       "5000000"},
       {"150", "1000", "auto:10", Value::Compare,
        "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
       {"150", "1000", "", Value::None, ""},

@@ -304,7 +304,9 @@ TEST(AccountFileReader, RefusesWhatItCannotTakeNamingTheLine) {
       ADD_FAILURE() << "no error";
     } catch (const FatalError& e) {
       EXPECT_EQ(e.text, c.text);
-      EXPECT_EQ(e.where, "C:\\F, line " + std::to_string(c.line));
+      EXPECT_EQ(e.where, "C:\\F");
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_EQ(fatalErrorLine(e), c.text + std::string(" in C:\\F, line ") + std::to_string(c.line));
     }
     EXPECT_EQ(book.bankNames[0], "KEPT");
     EXPECT_EQ(book.lastBankNameIndex, 0);
@@ -411,7 +413,8 @@ TEST_F(AccountFileOnDrive, LoadReadsTheFileAndNamesTheLineOfAnError) {
   put(on("quirval/Quirval.Nls"), "0\r\n0\r\n99\r\n");
   const FatalError e = errorOf([&] { loadAccountFile(drive_, kPath, book); });
   EXPECT_EQ(e.text, "Subscript out of range");
-  EXPECT_EQ(e.where, drive_.describe(kPath) + ", line 3");
+  EXPECT_EQ(e.where, drive_.describe(kPath));
+  EXPECT_EQ(e.line, 3);
   EXPECT_EQ(contents(on("quirval/Quirval.Nls")), "0\r\n0\r\n99\r\n");
 }
 

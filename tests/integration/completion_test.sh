@@ -39,8 +39,9 @@ expect() {  # what expected-lines words...
 }
 lines() { printf '%s\n' "$@"; }
 
-expect "the first word" report ""
+expect "the first word" "$(lines export import report)" ""
 expect "the first word begun" report rep
+expect "the first word begun" "$(lines export)" ex
 
 # The options as --help lists them, each at the start of its line (a value-taking one with its '=').
 help_options() {
@@ -49,14 +50,23 @@ help_options() {
 }
 host=$(help_options)
 report=$(help_options report)
+import=$(help_options import)
+export=$(help_options export)
 for option in --display= --drive-c= --keys= --valuta= --help --version; do
   grep -qxF -- "$option" <<<"$host" || fail "the host's --help has no $option (the test's reading of it)"
 done
 for option in --operations= --balance= --compare= --format= --map= --drive-c= --book= --valuta= --help; do
   grep -qxF -- "$option" <<<"$report" || fail "the report's --help has no $option (the test's reading of it)"
 done
+for option in --drive-c= --help; do
+  grep -qxF -- "$option" <<<"$import" || fail "the import's --help has no $option (the test's reading of it)"
+  grep -qxF -- "$option" <<<"$export" || fail "the export's --help has no $option (the test's reading of it)"
+done
+grep -qxF -- --utf8 <<<"$export" || fail "the export's --help has no --utf8 (the test's reading of it)"
 expect "the host's options" "$host" --
 expect "the report's options" "$report" report --
+expect "the import's options" "$import" import --
+expect "the export's options" "$export" export --
 expect "the report's options begun" --format= report --fo
 
 formats=$(replies report --format =)
@@ -78,5 +88,8 @@ expect "a folder" "$work/dir/sub" --drive-c = "$work/dir/s"
 expect "a file" "$(lines "$work/dir/book.nls" "$work/dir/map.png" "$work/dir/sub")" report --book = "$work/dir/"
 expect "a PNG file" "$(lines "$work/dir/map.png" "$work/dir/sub")" report --map = "$work/dir/"
 expect "an option that takes no value" "" report --help ""
+expect "the book to import" "$(lines "$work/dir/book.nls" "$work/dir/map.png" "$work/dir/sub")" import "$work/dir/"
+expect "the file to export to" "$work/dir/book.nls" export --utf8 "$work/dir/b"
+expect "import's drive folder" "$work/dir/sub" import book.nls --drive-c = "$work/dir/s"
 
 if [ "$failures" = 0 ]; then echo "completion test: passed"; else exit 1; fi

@@ -249,7 +249,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size
     readAccountBytes(std::string_view(bytes, static_cast<std::size_t>(size)), *book, name);
     reply.clear();
   } catch (const FatalError& error) {
-    reply = error.text + " (" + error.where + ")";
+    reply = error.text + " (" + placeOfError(error.where, error.line) + ")";
   }
   return reply.c_str();
 }
@@ -275,7 +275,8 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 // page back while the browser stores the drive, and the page's other calls answer in `reply`
 // meanwhile: the answer is put there once the save is done.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
-  if (device != nullptr) return reply.assign("the program is running").c_str();
+  reply.clear();
+  if (device != nullptr) return reply.assign(tr("the program is running")).c_str();
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   const char* error = makeBookFolder();
   if (error == nullptr)
@@ -307,7 +308,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const c
   try {
     loadAccountFile(drive(), kDataPath, *book);
   } catch (const FatalError& fatal) {
-    failure.text = fatalErrorLine(fatal);
+    failure.text = fatalErrorText(fatal.text, fatal.where, fatal.line);
     return reply.assign(refusalJson(failure)).c_str();
   }
   auto report = std::make_unique<Report>();

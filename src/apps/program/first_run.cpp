@@ -53,7 +53,7 @@ std::string makeWorkFolder(const fs::path& target, FileError& error) {
 
 // The drive's book folder with the book in it, assembled in the work folder and flushed.
 FileError assemble(const std::string& work, const std::string& book) {
-  PosixFiles files;
+  PosixFiles files(NewFiles::Private);
   const std::string folder = joinPath(work, kBookFolder);
   if (const FileError error = makeFolder(folder); error != FileError::None) return error;
   if (const FileError error = createHostFile(files, joinPath(folder, kBookName), book);

@@ -1,5 +1,5 @@
-// The executable: the program on an emulated PC, shown in a window, a terminal or headless, or the
-// report command. Each step below wires one piece of the host to the core.
+// The executable: the program on an emulated PC, shown in a window, a terminal or headless, or one of
+// its commands (report, import, export). Each step below wires one piece of the host to the core.
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "apps/export/export_command.hpp"
+#include "apps/import/import_command.hpp"
 #include "apps/program/display_loader.hpp"
 #include "apps/program/first_run.hpp"
 #include "apps/program/program_options.hpp"
@@ -16,6 +18,7 @@
 #include "apps/report/report_command.hpp"
 #include "apps/report/report_options.hpp"
 #include "book/account_file.hpp"
+#include "hosts/common/book_notes.hpp"
 #include "hosts/common/stop_signals.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
@@ -25,6 +28,7 @@
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
 #include "screens/program.hpp"
+#include "text/errors.hpp"
 
 #ifndef TESORIVO_VERSION
 #define TESORIVO_VERSION "unknown"
@@ -34,6 +38,12 @@ namespace {
 
 using namespace tesorivo;
 namespace fs = std::filesystem;
+
+// The lines of the help that mention the commands that bring the book in and take it out.
+std::string bookCommandsMention() {
+  return tr("\nTo bring a book in from a file, or take it out for a backup or another computer:\n") +
+         importMention() + exportMention();
+}
 
 // Reads the command line: nothing when the program is to run, else how the process ends (the help,
 // the version, a usage error said).
@@ -45,6 +55,7 @@ std::optional<ExitStatus> readCommandLine(int argc, char** argv, HostOptions& op
   if (options.help) {
     std::fputs(hostUsage().c_str(), stdout);
     std::fputs(reportMention().c_str(), stdout);
+    std::fputs(bookCommandsMention().c_str(), stdout);
     return ExitStatus::Done;
   }
   if (options.version) {
@@ -58,6 +69,16 @@ std::optional<ExitStatus> readCommandLine(int argc, char** argv, HostOptions& op
   return std::nullopt;
 }
 
+// The default drive folder made on the first run with the sample book, what that run has to say said
+// (and kept in `note`), with how a new user has the amounts in euros: whether it was made now.
+bool seedTheDefaultDrive(const fs::path& folder, Currency currency, std::string& note) {
+  const FirstRunSeed seed = seedFirstRun(std::nullopt, folder, sampleBookPlaces(runningExecutable()));
+  note = seed.note;
+  if (seed.outcome == FirstRunSeed::Outcome::Seeded) note += ". " + currencyNote(currency);
+  if (!note.empty()) complain(note);
+  return seed.outcome == FirstRunSeed::Outcome::Seeded;
+}
+
 // The host folder of drive C:, the default one made on the first run with the sample book (and what
 // that run has to say in `firstRunNote`, with how to choose the currency); nothing, with the reason
 // said, when there is none.
@@ -69,46 +90,24 @@ std::optional<fs::path> driveFolder(const HostOptions& options, Currency currenc
     complain(tr("no home folder to find drive C: in; give --drive-c=DIR"));
     return std::nullopt;
   }
-  const FirstRunSeed seed = seedFirstRun(std::nullopt, *folder, sampleBookPlaces(runningExecutable()));
-  firstRunNote = seed.note;
-  if (seed.outcome == FirstRunSeed::Outcome::Seeded) firstRunNote += ". " + currencyNote(currency);
-  if (!firstRunNote.empty()) complain(firstRunNote);
+  seedTheDefaultDrive(*folder, currency, firstRunNote);
   return folder;
 }
 
-// One run per book: a second one would keep its own copy and the last to save would win. False,
-// with the reason said, when this run cannot have the book.
-bool claimTheBook(DriveC& drive) {
-  const DriveC::Claiming claim = drive.claim(kDataPath);
-  if (claim.outcome == DriveC::Claiming::Outcome::HeldByOther) {
-    complain(claim.holder > 0
-                 ? fill(tr("the account book in {1} is open in another Tesorivo (process {2}); close "
-                           "that one first"),
-                        {drive.root(), std::to_string(claim.holder)})
-                 : fill(tr("the account book in {1} is open in another Tesorivo; close that one first"),
-                        {drive.root()}));
-    return false;
-  }
-  // Never silently unclaimed: a folder that cannot hold the claim cannot hold a save either.
-  if (claim.outcome == DriveC::Claiming::Outcome::Impossible) {
-    complain(
-        fill(tr("cannot claim the account book in {1} for this run ({2}: {3}); the book's folder must be "
-                "one this user may write"),
-             {drive.root(), claim.claimPath, fileErrorText(claim.error)}));
-    return false;
-  }
-  return true;
-}
-
 // The program on the machine of the device, to its end; on a display, the first run's note before it.
+// Headless, the fatal error that ended it is said on standard error too, where a script looks.
 ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, Currency currency,
-                         const std::string& noteToShow) {
+                         const std::string& noteToShow, bool sayTheFatalError) {
   auto program = std::make_unique<Program>(machine, drive, currency);
   try {
     // Standard error is seen late in a terminal (under its alternate screen) and seldom from a window.
     if (!noteToShow.empty()) showNoteUntilKey(device, machine.screen(), machine.keys(), noteToShow);
     std::string internalError;
     const ExitStatus status = runToEnd(*program, internalError);
+    if (sayTheFatalError && program->fatalError) {
+      const FatalError& fatal = *program->fatalError;
+      complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
+    }
     if (!internalError.empty()) complain(internalError);
     return status;
   } catch (const HostStop& stop) {
@@ -136,8 +135,8 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, Currency curr
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(*device);
   if (headless) headless->typeAhead(machine->keys());
-  const ExitStatus status =
-      runTheProgram(*device, *machine, drive, currency, headless ? std::string() : firstRunNote);
+  const ExitStatus status = runTheProgram(*device, *machine, drive, currency,
+                                          headless ? std::string() : firstRunNote, headless != nullptr);
   if (headless) headless->sayHowTheRunEnded(status, machine->keys());
   if (!writeTheScreenAtTheEnd(machine->screen(), options.screenshot, options.textDump))
     return ExitStatus::HostError;
@@ -152,9 +151,11 @@ ExitStatus hostMain(int argc, char** argv) {
   std::string firstRunNote;
   const std::optional<fs::path> folder = driveFolder(options, currency.currency, firstRunNote);
   if (!folder) return ExitStatus::HostError;
-  PosixFiles files;
+  // A book this run makes is the user's alone; one that is there keeps its mode through every save.
+  PosixFiles files(NewFiles::Private);
   DriveC drive(folder->string(), files);
-  if (!claimTheBook(drive)) return ExitStatus::HostError;
+  if (!claimTheBook(drive, kDataPath)) return ExitStatus::HostError;
+  warnOfUtf8TextOnTheDrive(drive, kDataPath, options.driveC.has_value());
   // Before any display starts, so that none takes the signals for itself.
   stop_signals::install();
   return runOnADevice(options, drive, currency.currency, firstRunNote);
@@ -164,8 +165,14 @@ ExitStatus hostMain(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   useTheUsersLanguage(runningExecutable());
-  if (argc > 1 && std::string_view(argv[1]) == "report") {
-    return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "report") return exitCode(runReportCommand(argc - 1, argv + 1, stdout, defaultDriveC()));
+  if (command == "import") {
+    return exitCode(runImportCommand(argc - 1, argv + 1, defaultDriveC(), [](const fs::path& folder) {
+      std::string note;
+      return seedTheDefaultDrive(folder, rememberedCurrency(), note);
+    }));
   }
+  if (command == "export") return exitCode(runExportCommand(argc - 1, argv + 1, defaultDriveC()));
   return exitCode(hostMain(argc, argv));
 }

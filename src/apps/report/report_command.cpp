@@ -10,6 +10,7 @@
 #include "apps/report/report_options.hpp"
 #include "apps/report/report_xlsx.hpp"
 #include "book/account_file.hpp"
+#include "hosts/common/book_notes.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/options/report_request.hpp"
@@ -71,26 +72,29 @@ bool readTheBook(const ReportOptions& options, const fs::path& driveRoot, Accoun
       std::string bytes;
       if (!readStandardInput(bytes)) return false;
       readAccountBytes(bytes, book, tr("standard input"));
+      warnOfUtf8Text(bytes, tr("on standard input"), "FILE", {});
     } else if (options.book) {
       // Any host file, read as the drive reads the account file and with the same error texts.
       const std::string path = options.book->string();
       std::string bytes;
       if (const char* failure = readHostFile(path, bytes)) throw FatalError{failure, path};
       readAccountBytes(bytes, book, path);
+      warnOfUtf8Text(bytes, path, path, {});
     } else {
       PosixFiles files;
       const DriveC drive(driveRoot.string(), files);
       try {
         loadAccountFile(drive, kDataPath, book);
       } catch (const FatalError& fatal) {
-        complain(fatalErrorLine(fatal));
+        complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
         const bool missing = drive.resolve(kDataPath).lookup != DriveC::Lookup::Found;
         if (missing && !options.driveC) missingBookHint(driveRoot);
         return false;
       }
+      warnOfUtf8TextOnTheDrive(drive, kDataPath, options.driveC.has_value());
     }
   } catch (const FatalError& fatal) {
-    complain(fatalErrorLine(fatal));
+    complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
     return false;
   }
   return true;

@@ -18,12 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The formats of the cells, made once per workbook.
+// The formats of the cells, made once per workbook. Every number is the one the text table shows,
+// rounded as it rounds, so that what a spreadsheet sums is what the table says.
 struct Formats {
   lxw_format* heading;
   lxw_format* money;  // lire or euros, as the report's currency
   lxw_format* share;
   lxw_format* operations;
+  lxw_format* askedMoney;  // the profile's balance as asked, which may have decimals
+  lxw_format* askedOperations;
   lxw_format* text;
   Currency currency;
 };
@@ -35,12 +38,6 @@ void number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
   } else {
     worksheet_write_blank(sheet, row, column, format);
   }
-}
-
-// A lire amount in the report's currency: euros rounded to the cent, as the other forms give them.
-void amount(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double lire, const Formats& f) {
-  const double value = f.currency == Currency::Euro ? roundedToCents(amountIn(lire, f.currency)) : lire;
-  number(sheet, row, column, value, f.money);
 }
 
 // Always a text cell: a name that starts with "=" is a name, never a formula.
@@ -87,9 +84,10 @@ void rankingSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     const auto at = static_cast<lxw_row_t>(rank + 1);
     rowStart(sheet, at, rank + 1, row, f);
-    amount(sheet, at, 4, row.netYield, f);
-    amount(sheet, at, 5, row.differenceFromBest, f);
-    number(sheet, at, 6, row.shareWonPercent, f.share);
+    const ShownRow shown = shownNumbers(row, f.currency);
+    number(sheet, at, 4, shown.netYield, f.money);
+    number(sheet, at, 5, shown.differenceFromBest, f.money);
+    number(sheet, at, 6, shown.shareWonPercent, f.share);
   }
 }
 
@@ -107,10 +105,11 @@ void regionSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     rowStart(sheet, at, rank + 1, row, f);
     // An account that wins nowhere has no region: blank cells.
     if (row.pointsWon == 0) continue;
-    amount(sheet, at, 4, row.balanceMin, f);
-    amount(sheet, at, 5, row.balanceMax, f);
-    number(sheet, at, 6, row.operationsMin, f.operations);
-    number(sheet, at, 7, row.operationsMax, f.operations);
+    const ShownRow shown = shownNumbers(row, f.currency);
+    number(sheet, at, 4, shown.balanceMin, f.money);
+    number(sheet, at, 5, shown.balanceMax, f.money);
+    number(sheet, at, 6, shown.operationsMin, f.operations);
+    number(sheet, at, 7, shown.operationsMax, f.operations);
   }
 }
 
@@ -120,13 +119,13 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
   worksheet_set_column(sheet, 1, 2, 18, nullptr);
   worksheet_write_string(sheet, 0, 1, tr("asked"), f.heading);
   worksheet_write_string(sheet, 0, 2, tr("counted (whole hundreds)"), f.heading);
-  const UsageProfile& profile = report.request.profile;
+  const ShownProfile profile = shownProfile(report);
   worksheet_write_string(sheet, 1, 0, tr("Operations"), nullptr);
-  number(sheet, 1, 1, profile.declaredOperations, f.operations);
-  number(sheet, 1, 2, report.scenarioOperations, f.operations);
+  number(sheet, 1, 1, profile.operations, f.askedOperations);
+  number(sheet, 1, 2, profile.operationsCounted, f.operations);
   worksheet_write_string(sheet, 2, 0, tr("Average balance"), nullptr);
-  amount(sheet, 2, 1, profile.averageBalance, f);
-  amount(sheet, 2, 2, report.scenarioBalance, f);
+  number(sheet, 2, 1, profile.balance, f.askedMoney);
+  number(sheet, 2, 2, profile.balanceCounted, f.money);
   worksheet_write_string(sheet, 4, 0,
                          tr("The net yield covers one period of the book's terms: the rates applied once to "
                             "the balance, the fixed charges and the operations beyond the free ones counted "
@@ -189,6 +188,12 @@ std::string writeReportXlsx(const Report& report, const std::optional<std::strin
     format_set_num_format(f.share, "0.0000");
     f.operations = workbook_add_format(book);
     format_set_num_format(f.operations, "#,##0");
+    f.askedMoney = workbook_add_format(book);
+    // Euros as asked are shown to the cent, as the text shows them.
+    format_set_num_format(f.askedMoney,
+                          f.currency == Currency::Euro ? "\"\xE2\x82\xAC \"#,##0.00" : "\"L. \"General");
+    f.askedOperations = workbook_add_format(book);
+    format_set_num_format(f.askedOperations, "General");
     f.text = workbook_add_format(book);
     format_set_num_format(f.text, "@");
     rankingSheet(book, report, f);

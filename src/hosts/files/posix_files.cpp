@@ -116,7 +116,8 @@ FileError PosixFiles::mayWrite(const std::string& path) {
 }
 
 FileError PosixFiles::createFile(const std::string& path, const std::string& like, int& handle) {
-  handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  newFiles_ == NewFiles::Private ? 0600 : 0666);
   if (handle < 0) return lastError();
   struct stat old {};
   if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
@@ -234,18 +235,18 @@ BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::str
   return result;
 }
 
-FileError writeFileInPlace(const std::string& path, std::string_view bytes) {
-  PosixFiles files;
+FileError writeFileInPlace(const std::string& path, std::string_view bytes, NewFiles newFiles) {
+  PosixFiles files(newFiles);
   return replaceHostFile(files, path, bytes);
 }
 
-FileError writeNewFile(const std::string& path, std::string_view bytes) {
-  PosixFiles files;
+FileError writeNewFile(const std::string& path, std::string_view bytes, NewFiles newFiles) {
+  PosixFiles files(newFiles);
   return createHostFile(files, path, bytes);
 }
 
 FileError makeFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0 ? FileError::None : lastError();
+  return ::mkdir(path.c_str(), 0700) == 0 ? FileError::None : lastError();
 }
 
 FileError makeFolders(const std::string& path) {

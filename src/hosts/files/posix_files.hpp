@@ -7,8 +7,14 @@
 
 namespace tesorivo {
 
+// Who may read a file made afresh (one that replaces a file takes that file's mode): everyone the
+// umask lets, as for a picture or a report, or the user alone, as for a book, which holds a person's
+// banks and balances.
+enum class NewFiles { Shared, Private };
+
 class PosixFiles : public HostFiles {
  public:
+  explicit PosixFiles(NewFiles newFiles = NewFiles::Shared) : newFiles_(newFiles) {}
   EntryKind entryAt(const std::string& path) override;
   EntryKind kindOf(const std::string& path) override;
   bool readLink(const std::string& path, std::string& target) override;
@@ -25,6 +31,9 @@ class PosixFiles : public HostFiles {
   // An advisory lock on the file, which the system lets go of when the process ends.
   Claim claim(const std::string& path) override;
   unsigned long processId() override;
+
+ private:
+  NewFiles newFiles_;
 };
 
 // The error of an error number.
@@ -45,15 +54,17 @@ BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes);
 // saves the book (replaceHostFile): a copy beside it, flushed and renamed over it, so a failure
 // leaves whatever was at the path as it was. Anything but a regular file there (a device, a pipe, a
 // folder) is refused untouched; a link is followed.
-FileError writeFileInPlace(const std::string& path, std::string_view bytes);
+FileError writeFileInPlace(const std::string& path, std::string_view bytes,
+                           NewFiles newFiles = NewFiles::Shared);
 // A new host file that must not replace anything (Exists when the name is taken), written whole and
 // flushed (createHostFile): a failed write leaves no file behind.
-FileError writeNewFile(const std::string& path, std::string_view bytes);
+FileError writeNewFile(const std::string& path, std::string_view bytes, NewFiles newFiles = NewFiles::Shared);
 
 // Folders beyond drive C:'s door, for the host's own files: a new folder (Exists when the name is
 // taken), every missing folder down to path (None when it is a folder already), an empty folder
 // removed, and a rename that never replaces: Exists when something stands at `to`, NotSupported on a
-// file system that cannot rename so.
+// file system that cannot rename so. A folder made here is the user's alone (0700), as the XDG base
+// directories ask of the folders a program makes: what it holds is a person's own.
 FileError makeFolder(const std::string& path);
 FileError makeFolders(const std::string& path);
 FileError removeFolder(const std::string& path);

@@ -20,13 +20,15 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-// Empty when the text is one number the reading rule takes whole, else why not.
-std::string wholeNumberProblem(std::string_view text) {
+// Empty when the text is one number the reading rule takes whole, else why not; `example` is a
+// number of the kind asked for, to show what to type ("5.000.000" is three numbers to the rule).
+std::string wholeNumberProblem(std::string_view text, std::string_view example) {
   const NumberReading reading = readNumberChecked(text);
   std::size_t rest = reading.end;
   while (rest < text.size() && isSpaceOrTab(text[rest])) ++rest;
   if (!reading.hasDigits || rest != text.size())
-    return fill(tr("cannot read {1} as a number"), {quoted(text)});
+    return fill(tr("cannot read {1} as a number: write the digits without separators, for example {2}"),
+                {quoted(text), example});
   if (reading.status == NumberStatus::Overflow) {
     return fill(tr("{1} lies beyond the range of a number"), {quoted(text)});
   }
@@ -41,7 +43,7 @@ std::string readProfile(std::string_view operations, std::string_view balance, C
                         const ProfileNames& names, UsageProfile& profile, RequestRefusal::Value& refused) {
   refused = RequestRefusal::Value::Operations;
   if (operations.empty()) return fill(tr("{1} needs a value"), {names.operations});
-  if (std::string problem = wholeNumberProblem(operations); !problem.empty()) {
+  if (std::string problem = wholeNumberProblem(operations, "150"); !problem.empty()) {
     return std::string(names.operations) + ": " + problem;
   }
   if (!takeOperationsAnswer(operations, profile)) {
@@ -49,7 +51,7 @@ std::string readProfile(std::string_view operations, std::string_view balance, C
   }
   refused = RequestRefusal::Value::Balance;
   if (balance.empty()) return fill(tr("{1} needs a value"), {names.balance});
-  if (std::string problem = wholeNumberProblem(balance); !problem.empty()) {
+  if (std::string problem = wholeNumberProblem(balance, "5000000"); !problem.empty()) {
     return std::string(names.balance) + ": " + problem;
   }
   if (!takeBalanceAnswer(balance, profile, currency)) {
@@ -110,7 +112,7 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
     return {};
   }
   if (text.find(',') != std::string_view::npos) return readRecordList(text, choice);
-  if (!wholeNumberProblem(text).empty()) return notACompareForm(text);
+  if (!wholeNumberProblem(text, "12").empty()) return notACompareForm(text);
   choice.kind = CompareChoice::Kind::Count;
   choice.count = std::string(text);
   return {};

@@ -116,6 +116,22 @@ bool encodeRgbPng(const std::uint32_t* pixels, int pitchPixels, int width, int h
   return encodeInto(out, picture);
 }
 
+std::optional<RgbaPicture> decodePng(std::string_view bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  RgbaPicture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return picture;
+}
+
 std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame) {
   const std::optional<std::string> bytes = encodePng(frame);
   if (!bytes) return tr("the picture could not be made");

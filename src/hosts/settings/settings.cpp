@@ -163,6 +163,11 @@ CurrencyChoice chooseCurrency(const std::optional<Currency>& option) {
   return choice;
 }
 
+Currency rememberedCurrency() {
+  const std::optional<fs::path> file = settingsFile();
+  return file ? readSettings(*file).currency.value_or(Currency::Lire) : Currency::Lire;
+}
+
 std::string currencyNote(Currency current) {
   return current == Currency::Euro
              ? tr("Amounts are shown and asked in euros, the book kept in lire; --valuta=lire shows them "

@@ -44,6 +44,10 @@ struct CurrencyChoice {
   Settings settings;
 };
 CurrencyChoice chooseCurrency(const std::optional<Currency>& option);
+// The currency the settings say, lire when they say none or cannot be taken, said nothing of: for a
+// command that takes no currency of its own.
+Currency rememberedCurrency();
+
 // What a new user is told of the currency: the one of the run and how to choose the other.
 std::string currencyNote(Currency current);
 

@@ -109,10 +109,8 @@ std::string screenshotName(const std::tm& local, int attempt) {
 SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder, std::time_t when) {
   SavedScreenshot result;
   result.path = folder;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    result.error = ec.message();
+  if (const FileError error = makeFolders(folder.string()); error != FileError::None) {
+    result.error = fileErrorText(error);
     return result;
   }
   std::tm local{};

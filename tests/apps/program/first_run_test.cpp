@@ -1,6 +1,7 @@
 #include "apps/program/first_run.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -41,6 +42,23 @@ TEST(FirstRun, MakesTheMissingDriveFolderWithTheSampleBookAndSaysSoOnce) {
   EXPECT_EQ(second.outcome, Outcome::LeftAlone);
   EXPECT_TRUE(second.note.empty());
   EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), "edited");
+}
+
+// The folders it makes are the user's alone and so is the book, whatever the umask lets; the folder
+// that was there before is left as it was.
+TEST(FirstRun, MakesItsFoldersAndTheBookPrivate) {
+  Home home;
+  fs::create_directories(home.dir.path() / "data");
+  ::chmod((home.dir.path() / "data").c_str(), 0755);
+  const mode_t umask = ::umask(0);
+  const FirstRunSeed seed = seedFirstRun(std::nullopt, home.drive, home.samples);
+  ::umask(umask);
+  ASSERT_EQ(seed.outcome, Outcome::Seeded) << seed.note;
+  EXPECT_EQ(test::fileMode(home.dir.path() / "data"), 0755u);
+  for (const fs::path& folder : {home.drive.parent_path(), home.drive, home.drive / "QUIRVAL"}) {
+    EXPECT_EQ(test::fileMode(folder), 0700u) << folder;
+  }
+  EXPECT_EQ(test::fileMode(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
 }
 
 TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {

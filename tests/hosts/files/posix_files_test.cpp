@@ -113,6 +113,25 @@ TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A drive that makes its books private: a book it creates is the user's alone, whatever the umask
+// lets, and one that was there keeps its mode through every save.
+TEST_F(DriveFiles, ABookMadeAfreshIsPrivateAndAnExistingOneKeepsItsMode) {
+  PosixFiles privateFiles(NewFiles::Private);
+  const DriveC drive(root().string(), privateFiles);
+  const mode_t umask = ::umask(0);
+  ASSERT_EQ(drive.replaceFile(kFile, "new"), nullptr);
+  EXPECT_EQ(test::fileMode(file()), 0600u);
+  for (const mode_t mode : {0644u, 0640u, 0600u}) {
+    ::chmod(file().c_str(), mode);
+    ASSERT_EQ(drive.replaceFile(kFile, "again"), nullptr);
+    EXPECT_EQ(test::fileMode(file()), mode);
+  }
+  // A picture or a report is for whoever the umask lets read it.
+  ASSERT_EQ(writeFileInPlace((folder() / "picture.png").string(), "png"), FileError::None);
+  EXPECT_EQ(test::fileMode(folder() / "picture.png"), 0666u);
+  ::umask(umask);
+}
+
 TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   test::writeFile(file(), "old");
   // A save killed half-way: its copy stays, named after the file, the program and the process.
