@@ -70,14 +70,18 @@ foreach(_doc tesorivo.1 changelog guide.md guida.md)
 endforeach()
 # The screenshots the AppStream file names, made by the program itself on the sample book: the
 # chart as the report's --map draws it, and the main screen of a headless run. They are for the site
-# that serves them at the addresses the file gives; the package does not carry them.
+# that serves them at the addresses the file gives; the package does not carry them. They are in
+# lire, the program's default, whatever currency the one who builds chose once (a settings folder
+# that no run makes).
 set(_tesorivo_shots "${_tesorivo_made}/screenshots")
+set(_tesorivo_no_settings "XDG_CONFIG_HOME=${_tesorivo_made}/no-settings")
 set(_tesorivo_book "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS")
 file(WRITE "${_tesorivo_made}/screenshot-keys" "x150{ENTER}5000000{ENTER}{SNAP:tesorivo-book}{ESC}s")
 add_custom_command(
   OUTPUT "${_tesorivo_shots}/tesorivo-chart.png"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
-  COMMAND sh -c "\"$1\" report --operations=150 --balance=5000000 --book=\"$2\" --map=\"$3\" >/dev/null" sh
+  COMMAND "${CMAKE_COMMAND}" -E env "${_tesorivo_no_settings}"
+          sh -c "\"$1\" report --operations=150 --balance=5000000 --book=\"$2\" --map=\"$3\" >/dev/null" sh
           "$<TARGET_FILE:tesorivo>" "${_tesorivo_book}" "${_tesorivo_shots}/tesorivo-chart.png"
   DEPENDS tesorivo "${_tesorivo_book}"
   VERBATIM)
@@ -85,7 +89,8 @@ add_custom_command(
   OUTPUT "${_tesorivo_shots}/tesorivo-book.png"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_book}" "${_tesorivo_made}/screenshot-drive/QUIRVAL/QUIRVAL.NLS"
-  COMMAND "$<TARGET_FILE:tesorivo>" --display=headless "--drive-c=${_tesorivo_made}/screenshot-drive"
+  COMMAND "${CMAKE_COMMAND}" -E env "${_tesorivo_no_settings}"
+          "$<TARGET_FILE:tesorivo>" --display=headless "--drive-c=${_tesorivo_made}/screenshot-drive"
           "--keys=${_tesorivo_made}/screenshot-keys" "--snapshot-dir=${_tesorivo_shots}"
   COMMAND "${CMAKE_COMMAND}" -E remove "${_tesorivo_shots}/tesorivo-book.txt"
   DEPENDS tesorivo "${_tesorivo_book}" "${_tesorivo_made}/screenshot-keys"

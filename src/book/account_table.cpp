@@ -12,6 +12,9 @@ constexpr std::string_view kLongHeader2 =
     "S N. Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
 constexpr std::string_view kLongRow =
     "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+// The amounts' columns of the lire, in euros with cents.
+constexpr std::string_view kLongRowEuro =
+    "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  \xD5 ####.## \xD5 ###.## n. ####";
 
 constexpr std::string_view kShortHeader1 =
     "                           Tasso       Tasso       Spese    Costo   Operaz.";
@@ -19,10 +22,12 @@ constexpr std::string_view kShortHeader2 =
     "Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
 constexpr std::string_view kShortRow =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+constexpr std::string_view kShortRowEuro =
+    "\\          \\ \\          \\ ##.#### %   ##.#### %  \xD5 ####.## \xD5 ###.## n. ####";
 
 // Both layouts show the same fields; the long one starts with the selection mark and the number.
 void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std::string_view picture,
-                     bool markAndNumber) {
+                     bool markAndNumber, Currency currency) {
   const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
   const PictureValue values[] = {book.selectionFlags[static_cast<std::size_t>(record)],
                                  double(record + 1),
@@ -30,8 +35,8 @@ void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std:
                                  book.accountNameOf(record),
                                  r[creditRate],
                                  r[debitRate],
-                                 r[fixedCharges],
-                                 r[costPerOperation],
+                                 amountIn(r[fixedCharges], currency),
+                                 amountIn(r[costPerOperation], currency),
                                  r[freeOperations]};
   text.placeCursor(4 + record, 1);
   text.setColour(rowColour(record));
@@ -47,8 +52,8 @@ void writeAccountTableHeader(TextWriter& text) {
   text.writeLine(kLongHeader2);
 }
 
-void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record) {
-  writeAccountRow(text, book, record, kLongRow, true);
+void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record, Currency currency) {
+  writeAccountRow(text, book, record, currency == Currency::Euro ? kLongRowEuro : kLongRow, true, currency);
 }
 
 void writeLegendHeader(TextWriter& text) {
@@ -57,8 +62,9 @@ void writeLegendHeader(TextWriter& text) {
   text.writeLine(kShortHeader2);
 }
 
-void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record) {
-  writeAccountRow(text, book, record, kShortRow, false);
+void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record, Currency currency) {
+  writeAccountRow(text, book, record, currency == Currency::Euro ? kShortRowEuro : kShortRow, false,
+                  currency);
 }
 
 }  // namespace tesorivo

@@ -24,7 +24,7 @@ class EscapeGate final : public ChartPassGate {
 NextScreen showChartScreen(Program& program) {
   EscapeGate gate(program.console);
   if (drawChart(program.console, *program.chartDrawings, program.comparison, program.book, program.profile,
-                gate)) {
+                program.currency, gate)) {
     program.console.waitAnyKey();
   }
   return NextScreen{ScreenId::MainScreen};

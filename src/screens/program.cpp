@@ -16,7 +16,7 @@ void startUp(Program& program) {
   console.placeCursor(23, 32);
   console.writeLine("Premi un tasto.");
   console.waitAnyKey();
-  askUsageProfile(console, program.profile);
+  askUsageProfile(console, program.profile, program.currency);
   console.setScreen(ScreenSetup::Graphics640x480);
 }
 

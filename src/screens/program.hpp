@@ -12,15 +12,22 @@
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
 #include "text/errors.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
 // Everything that lives for the whole run. Screens receive it; nothing else is global.
 struct Program {
-  Program(Machine& machine, const DriveC& drive) : console(machine), drive(drive) {}
+  // The currency is the host's choice for the run: amounts are shown and asked in it (the screen in
+  // CP858 for the euro sign), while the book and the model stay in lire.
+  Program(Machine& machine, const DriveC& drive, Currency currency = Currency::Lire)
+      : console(machine), drive(drive), currency(currency) {
+    machine.screen().setCodePage(codePageOf(currency));
+  }
 
   Console console;
   const DriveC& drive;
+  const Currency currency;
 
   AccountBook book;
   UsageProfile profile;

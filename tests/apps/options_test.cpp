@@ -149,6 +149,53 @@ TEST(HostOptions, TheTerminalsWayOfDrawingIsAutoUnlessOneIsNamed) {
   EXPECT_EQ(said, "tesorivo: --terminal-pixels takes auto, sixel, kitty, iterm or symbols, not vt340\n");
 }
 
+// --valuta of both commands: euro or lire, and nothing else.
+TEST(CommandLines, TheCurrencyIsEuroOrLire) {
+  for (const char* command : {"tesorivo", "report"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> profile = {"--operations=1", "--balance=1"};
+    auto parseIt = [&](std::vector<std::string> args, std::optional<Currency>& currency, std::string* said) {
+      if (std::string_view(command) == "report") {
+        args.insert(args.end(), profile.begin(), profile.end());
+        ReportOptions options;
+        const bool ok = parseWith(parseReportOptions, command, args, options, said);
+        currency = options.currency;
+        return ok;
+      }
+      HostOptions options;
+      const bool ok = parse(args, options, said);
+      currency = options.currency;
+      return ok;
+    };
+    std::optional<Currency> currency;
+    ASSERT_TRUE(parseIt({}, currency, nullptr));
+    EXPECT_EQ(currency, std::nullopt);  // the remembered one
+    ASSERT_TRUE(parseIt({"--valuta=euro"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Euro);
+    ASSERT_TRUE(parseIt({"--valuta", "lire"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Lire);
+    std::string said;
+    for (const char* bad : {"--valuta=EURO", "--valuta=eur", "--valuta=", "--valuta=euro,lire"}) {
+      EXPECT_FALSE(parseIt({bad}, currency, &said)) << bad;
+      EXPECT_NE(said.find("--valuta"), std::string::npos) << said;
+    }
+  }
+}
+
+// The balance in euros is kept in lire and counted in whole hundreds of lire.
+TEST(ReportOptions, TheBalanceIsTakenInTheCurrency) {
+  ReportRequest r;
+  ASSERT_EQ(readReportRequest("150", "8550", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.currency, Currency::Euro);
+  EXPECT_EQ(r.profile.averageBalance, 8550 * 1936.27);
+  EXPECT_EQ(r.profile.balanceHundreds, 165551);
+  ASSERT_EQ(readReportRequest("150", "-0.05", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.profile.balanceHundreds, -1);
+  // Euros whose lire lie beyond a number are refused, naming the option.
+  EXPECT_EQ(readReportRequest("150", "1e306", "", Currency::Euro, r).rfind("--balance: ", 0), 0u);
+  ASSERT_EQ(readReportRequest("150", "1e306", "", Currency::Lire, r), "");
+}
+
 TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
   const struct {
     const char* operations;
@@ -168,7 +215,7 @@ TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
+    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", Currency::Lire, r), "");
     EXPECT_EQ(r.profile.declaredOperations, c.declared);
     EXPECT_EQ(r.profile.averageBalance, c.average);
     EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
@@ -206,7 +253,7 @@ TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
   };
   for (const auto& c : cases) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
+    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, Currency::Lire, r), c.error);
   }
 }
 
@@ -235,8 +282,8 @@ TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operations) + " / " + c.balance + " / " + c.compare);
     ReportRequest r;
-    const RequestRefusal refusal =
-        readReportRequest(c.operations, c.balance, c.compare, ProfileNames{"operazioni", "giacenza"}, r);
+    const RequestRefusal refusal = readReportRequest(c.operations, c.balance, c.compare, Currency::Lire,
+                                                     ProfileNames{"operazioni", "giacenza"}, r);
     EXPECT_EQ(refusal.value, c.value);
     EXPECT_EQ(refusal.text, c.error);
   }
@@ -267,7 +314,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
+    ASSERT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), "");
     EXPECT_EQ(r.compare.kind, c.kind);
     EXPECT_EQ(r.compare.accuracy, c.accuracy);
     EXPECT_EQ(r.compare.count, c.count);
@@ -296,7 +343,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   };
   for (const auto& c : refused) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
+    EXPECT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), c.error);
   }
 }
 

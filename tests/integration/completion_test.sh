@@ -52,10 +52,10 @@ host=$(help_options)
 report=$(help_options report)
 import=$(help_options import)
 export=$(help_options export)
-for option in --display= --drive-c= --keys= --help --version; do
+for option in --display= --drive-c= --keys= --valuta= --help --version; do
   grep -qxF -- "$option" <<<"$host" || fail "the host's --help has no $option (the test's reading of it)"
 done
-for option in --operations= --balance= --compare= --format= --map= --drive-c= --book= --help; do
+for option in --operations= --balance= --compare= --format= --map= --drive-c= --book= --valuta= --help; do
   grep -qxF -- "$option" <<<"$report" || fail "the report's --help has no $option (the test's reading of it)"
 done
 for option in --drive-c= --help; do
@@ -79,6 +79,8 @@ expect "a format as the next word" "$choices" report --format ""
 expect "a format in a word of its own" --format=json report --format=j
 expect "the displays" "$(lines headless terminal window)" --display =
 expect "the terminal's ways of drawing" "$(lines auto iterm kitty sixel symbols)" --terminal-pixels =
+expect "the currencies" "$(lines euro lire)" --valuta =
+expect "the report's currencies" "$(lines --valuta=euro --valuta=lire)" report --valuta=
 expect "no report option for the host" "" --format =
 
 mkdir -p "$work/dir/sub" && touch "$work/dir/book.nls" "$work/dir/map.png"

@@ -24,6 +24,8 @@ done
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/install.XXXXXX")
+# The user's own settings (a currency chosen once) are not the test's.
+export XDG_CONFIG_HOME="$work/config"
 cleanup() {
   if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "install test: kept $work" >&2; fi
 }
@@ -133,7 +135,7 @@ grep -q '^## Copie di sicurezza' "$work/LEGGIMI.md" || fail "the Italian guide h
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS REPORT "IMPORT AND EXPORT" KEYS FILES "BACKING UP AND MOVING THE BOOK" ENVIRONMENT "EXIT STATUS"; do
   grep -q "^$section" "$work/man.txt" || fail "the manual page has no $section section"
 done
-for variable in XDG_DATA_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
+for variable in XDG_DATA_HOME XDG_CONFIG_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
   grep -qw "$variable" "$work/man.txt" || fail "the manual page does not mention $variable"
 done
 LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$root/usr/share/man/it/man1/tesorivo.1.gz" \

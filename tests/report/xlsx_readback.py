@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Opens the report's workbook with LibreOffice and checks it says what the report's text and JSON say.
 
-Usage: xlsx_readback.py XLSX JSON TEXT WORK_DIR SHEET... [--map=PNG]
+Usage: xlsx_readback.py XLSX JSON TEXT WORK_DIR SHEET... [--map=PNG] [--euro]
 
 LibreOffice (soffice, headless) converts every sheet to CSV with the cells' values rather than
 their shown text; the sheets must be the ones named, in that order (ranking, regions, profile and,
 with --map, the map). Every number read back must be the very number the text table shows (an
 amount in whole lire, a share to four places), so that the net yields LibreOffice holds sum to the
 text's total; names and records are the JSON's, text cells whatever they start with, never
-formulas; the map sheet holds the PNG given. Prints "ok", the total of the net yields, and the names
-read back, one a line; on a disagreement says where and exits 1.
+formulas; the map sheet holds the PNG given. With --euro the amounts are euros to the cent, as the
+text writes them ("1.234,56"), the JSON says EUR and the amounts' cells have a euro format. Prints
+"ok", the total of the net yields, and the names read back, one a line; on a disagreement says
+where and exits 1.
 """
 import csv
 import glob
@@ -41,6 +43,15 @@ def same(read, wanted):
     return read != "" and Decimal(read) == wanted
 
 
+def shown_number(text):
+    """A number as the text writes it: lire and shares with a dot, euros with a comma for the cents
+    and dots between the thousands, after the sign in sentences."""
+    text = text.rstrip(".").replace("\u20ac ", "")
+    if "," in text:
+        text = text.replace(".", "").replace(",", ".")
+    return Decimal(text)
+
+
 def text_tables(path):
     """The text report's numbers: the ranking's net yield, difference and share, and each region's
     four bounds (none where the account wins nowhere), by rank; and the profile's four numbers."""
@@ -49,20 +60,20 @@ def text_tables(path):
     def after(prefix):
         line = next(l for l in lines if l.startswith(prefix))
         return line[len(prefix):]
-    counted = after("Il confronto conta le centinaia intere: ").split()
+    counted = after("Il confronto conta le centinaia intere").split(": ", 1)[1].split(" operazioni, giacenza ")
     profile = [Decimal(after("Quante operazioni farai mediamente sul c/c? ")),
-               Decimal(after("Quale sar\u00e0 la giacenza media probabile? ")),
-               Decimal(counted[0]), Decimal(counted[-1].rstrip("."))]
+               shown_number(after("Quale sar\u00e0 la giacenza media probabile? ")),
+               Decimal(counted[0]), shown_number(counted[1].replace("L. ", ""))]
     at = lines.index(next(l for l in lines if l.startswith("Pos. N. Banca")))
     ranking = []
     for line in lines[at + 1:]:
         if not line:
             break
-        ranking.append([Decimal(n) for n in line.split()[-3:]])
+        ranking.append([shown_number(n) for n in line.split()[-3:]])
     at = lines.index(next(l for l in lines if l.startswith("N. Banca ")))
     regions = []
     for line in lines[at + 1:at + 1 + len(ranking)]:
-        regions.append(None if line.endswith(" in nessuno scenario") else [Decimal(n) for n in line.split()[-4:]])
+        regions.append(None if line.endswith(" in nessuno scenario") else [shown_number(n) for n in line.split()[-4:]])
     return ranking, regions, profile
 
 
@@ -92,7 +103,8 @@ def convert(xlsx, work):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--map=")]
+    euro = "--euro" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if not a.startswith("--map=") and a != "--euro"]
     maps = [a[len("--map="):] for a in sys.argv[1:] if a.startswith("--map=")]
     xlsx, json_path, text_path, work = args[:4]
     names = args[4:]
@@ -133,7 +145,13 @@ def main():
     read = [profile[1][1], profile[2][1], profile[1][2], profile[2][2]]
     expect(all(same(r, w) for r, w in zip(read, shown_profile)), "profile %r, the text %r" % (read, shown_profile))
 
+    expect(report.get("currency") == ("EUR" if euro else None), "currency %r" % report.get("currency"))
+
     with zipfile.ZipFile(xlsx) as book:
+        # The amounts' number format: whole lire after "L. ", or euros with cents after the sign.
+        styles = book.read("xl/styles.xml").decode("utf-8")
+        wanted = '"\u20ac "#,##0.00' if euro else '"L. "#,##0'
+        expect(wanted.replace('"', "&quot;") in styles or wanted in styles, "no number format %s" % wanted)
         # No cell of any sheet is a formula: every name is a text cell.
         for member in book.namelist():
             if member.startswith("xl/worksheets/sheet"):

@@ -691,6 +691,8 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
   Session session;
   session.fixture = kFixtures[data[0] % kFixtureCount];
   session.escAtPoll = 1 + data[1];
+  // The fixture takes the low bits; the top one shows the session in euros.
+  if ((data[0] & 0x80) != 0) session.currency = Currency::Euro;
   if (data[2] >= 224) {
     constexpr FileError kErrors[] = {FileError::NoSpace, FileError::Other, FileError::Denied,
                                      FileError::ReadOnly};
@@ -728,7 +730,7 @@ Outcome runSession(const Session& session) {
   device.typeAtWaits(session.keys);
   auto machine = std::make_unique<Machine>(device);
   const DriveC drive(test::MemoryDrive::kRoot, *recorder);
-  auto program = std::make_unique<Program>(*machine, drive);
+  auto program = std::make_unique<Program>(*machine, drive, session.currency);
   recorder->program = program.get();
   watcher.attach(*program);
 

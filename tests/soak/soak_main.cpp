@@ -167,6 +167,8 @@ Session makeSession(std::uint64_t seed, int index, bool& twin, int twinEvery) {
       session.fault.nth = 1 + keys.below(3);
       session.fault.error = kErrors[keys.below(5)];
     }
+    // Half of them in euros (the twins, in lire, need no setting).
+    if (keys.chance(50)) session.currency = Currency::Euro;
   }
   return session;
 }
@@ -415,6 +417,9 @@ int main(int argc, char** argv) {
     options.work = base / ("tesorivo-soak-" + std::to_string(::getpid()));
   }
   if (options.executable.empty()) options.twinEvery = 0;
+  // The twins run in lire whatever currency the user chose once: their settings folder is one no
+  // run makes.
+  ::setenv("XDG_CONFIG_HOME", (options.work / "config").c_str(), 1);
 
   const Clock::time_point start = Clock::now();
   Figures figures;

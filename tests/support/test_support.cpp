@@ -143,11 +143,11 @@ KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery) {
   return script;
 }
 
-InProcess::InProcess(std::vector<KeyText> keys, Delivery delivery)
+InProcess::InProcess(std::vector<KeyText> keys, Delivery delivery, Currency currency)
     : device(keyScriptOf(std::move(keys), delivery)),
       machine(device),
       driveC(MemoryDrive::kRoot, drive.files),
-      program(machine, driveC) {
+      program(machine, driveC, currency) {
   device.typeAhead(machine.keys());
 }
 

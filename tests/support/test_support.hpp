@@ -109,7 +109,8 @@ struct MemoryDrive {
 //   EXPECT_THROW(runProgram(pc.program), HostStop);
 //   EXPECT_EQ(pc.row(3), "...");
 struct InProcess {
-  explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits);
+  explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits,
+                     Currency currency = Currency::Lire);
 
   MemoryDrive drive;
   ScriptedDevice device;

@@ -16,6 +16,7 @@
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
+#include "hosts/options/currency.hpp"
 #include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
@@ -147,9 +148,10 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   return reply.c_str();
 }
 
-// Runs the program from its start to its end; the exit status as the native host gives it, a host
+// Runs the program from its start to its end, its amounts in euros when `euro` is not 0 (the page
+// keeps the choice; without the argument, lire); the exit status as the native host gives it, a host
 // error without the book's claim.
-EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
+EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
     return exitCode(ExitStatus::HostError);
@@ -157,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(theDevice);
-  auto theProgram = std::make_unique<Program>(*machine, drive());
+  auto theProgram = std::make_unique<Program>(*machine, drive(), euro != 0 ? Currency::Euro : Currency::Lire);
   device = &theDevice;
   program = theProgram.get();
   int status = exitCode(ExitStatus::HostError);
@@ -284,17 +286,19 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
 }
 
 // The report of the book in the browser at a usage profile and a choice of accounts, as `tesorivo
-// report --operations=N --balance=L --compare=WHICH` makes it (compare empty: auto:9), as JSON: the
-// report for the panel (reportViewJson), or "error": the "value" refused ("operations", "balance",
-// "compare", or null for the book's error or the claim) and the "message", which names the profile's
-// values as the page's address does.
+// report --operations=N --balance=L --compare=WHICH --valuta=C` makes it (compare empty: auto:9;
+// currency "euro" or "lire", none: lire), as JSON: the report for the panel (reportViewJson), or
+// "error": the "value" refused ("operations", "balance", "compare", or null for the book's error or
+// the claim) and the "message", which names the profile's values as the page's address does.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance,
-                                                 const char* compare) {
+                                                 const char* compare, const char* currency) {
   speakItalian();
   lastReport.reset();
   ReportRequest request;
-  const RequestRefusal refusal =
-      readReportRequest(operations, balance, compare, ProfileNames{kOperationsName, kBalanceName}, request);
+  const Currency shown =
+      currency != nullptr ? currencyNamed(currency).value_or(Currency::Lire) : Currency::Lire;
+  const RequestRefusal refusal = readReportRequest(operations, balance, compare, shown,
+                                                   ProfileNames{kOperationsName, kBalanceName}, request);
   if (!refusal.text.empty()) return reply.assign(refusalJson(refusal)).c_str();
   RequestRefusal failure;
   if (!claimed()) {

@@ -25,6 +25,7 @@
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/headless/headless.hpp"
+#include "hosts/settings/settings.hpp"
 #include "machine/drive.hpp"
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
@@ -71,24 +72,27 @@ std::optional<ExitStatus> readCommandLine(int argc, char** argv, HostOptions& op
 }
 
 // The default drive folder made on the first run with the sample book, what that run has to say said
-// (and kept in `note`): whether it was made now.
-bool seedTheDefaultDrive(const fs::path& folder, std::string& note) {
+// (and kept in `note`), with how a new user has the amounts in euros: whether it was made now.
+bool seedTheDefaultDrive(const fs::path& folder, Currency currency, std::string& note) {
   const FirstRunSeed seed = seedFirstRun(std::nullopt, folder, sampleBookPlaces(runningExecutable()));
   note = seed.note;
+  if (seed.outcome == FirstRunSeed::Outcome::Seeded) note += ". " + currencyNote(currency);
   if (!note.empty()) complain(note);
   return seed.outcome == FirstRunSeed::Outcome::Seeded;
 }
 
 // The host folder of drive C:, the default one made on the first run with the sample book (and what
-// that run has to say in `firstRunNote`); nothing, with the reason said, when there is none.
-std::optional<fs::path> driveFolder(const HostOptions& options, std::string& firstRunNote) {
+// that run has to say in `firstRunNote`, with how to choose the currency); nothing, with the reason
+// said, when there is none.
+std::optional<fs::path> driveFolder(const HostOptions& options, Currency currency,
+                                    std::string& firstRunNote) {
   if (options.driveC) return options.driveC;
   const std::optional<fs::path> folder = defaultDriveC();
   if (!folder) {
     complain(tr("no home folder to find drive C: in; give --drive-c=DIR"));
     return std::nullopt;
   }
-  seedTheDefaultDrive(*folder, firstRunNote);
+  seedTheDefaultDrive(*folder, currency, firstRunNote);
   return folder;
 }
 
@@ -111,9 +115,9 @@ bool keepTheBook(const HostOptions& options, const DriveC& drive) {
 
 // The program on the machine of the device, to its end; on a display, the first run's note before it.
 // Headless, the fatal error that ended it is said on standard error too, where a script looks.
-ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const std::string& noteToShow,
-                         bool sayTheFatalError) {
-  auto program = std::make_unique<Program>(machine, drive);
+ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, Currency currency,
+                         const std::string& noteToShow, bool sayTheFatalError) {
+  auto program = std::make_unique<Program>(machine, drive, currency);
   try {
     // Standard error is seen late in a terminal (under its alternate screen) and seldom from a window.
     if (!noteToShow.empty()) showNoteUntilKey(device, machine.screen(), machine.keys(), noteToShow);
@@ -138,7 +142,8 @@ ExitStatus runTheProgram(Device& device, Machine& machine, DriveC& drive, const 
 
 // The device the options ask for, the program run on it, and the screen written at the end as the
 // options ask.
-ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, const std::string& firstRunNote) {
+ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, Currency currency,
+                        const std::string& firstRunNote) {
   std::unique_ptr<HeadlessDevice> headless;
   std::unique_ptr<Device> display;
   if (options.display == "headless") {
@@ -152,8 +157,8 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, const std::st
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(*device);
   if (headless) headless->typeAhead(machine->keys());
-  const ExitStatus status =
-      runTheProgram(*device, *machine, drive, headless ? std::string() : firstRunNote, headless != nullptr);
+  const ExitStatus status = runTheProgram(*device, *machine, drive, currency,
+                                          headless ? std::string() : firstRunNote, headless != nullptr);
   if (headless) headless->sayHowTheRunEnded(status, machine->keys());
   if (!writeTheScreenAtTheEnd(machine->screen(), options.screenshot, options.textDump))
     return ExitStatus::HostError;
@@ -163,8 +168,10 @@ ExitStatus runOnADevice(const HostOptions& options, DriveC& drive, const std::st
 ExitStatus hostMain(int argc, char** argv) {
   HostOptions options;
   if (const std::optional<ExitStatus> ended = readCommandLine(argc, argv, options)) return *ended;
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  rememberChoice(currency);
   std::string firstRunNote;
-  const std::optional<fs::path> folder = driveFolder(options, firstRunNote);
+  const std::optional<fs::path> folder = driveFolder(options, currency.currency, firstRunNote);
   if (!folder) return ExitStatus::HostError;
   // A book this run makes is the user's alone; one that is there keeps its mode through every save.
   PosixFiles files(NewFiles::Private);
@@ -174,7 +181,7 @@ ExitStatus hostMain(int argc, char** argv) {
   warnOfUtf8TextOnTheDrive(drive, kDataPath, kMaxAccountFileBytes, options.driveC.has_value());
   // Before any display starts, so that none takes the signals for itself.
   stop_signals::install();
-  return runOnADevice(options, drive, firstRunNote);
+  return runOnADevice(options, drive, currency.currency, firstRunNote);
 }
 
 }  // namespace
@@ -189,7 +196,7 @@ int main(int argc, char** argv) {
     if (command == "import") {
       return exitCode(runImportCommand(argc - 1, argv + 1, defaultDriveC(), [](const fs::path& folder) {
         std::string note;
-        return seedTheDefaultDrive(folder, note);
+        return seedTheDefaultDrive(folder, rememberedCurrency(), note);
       }));
     }
     if (command == "export") return exitCode(runExportCommand(argc - 1, argv + 1, defaultDriveC()));

@@ -7,6 +7,7 @@
 
 #include "hosts/common/texts.hpp"
 #include "hosts/options/arguments.hpp"
+#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 
@@ -37,6 +38,10 @@ std::string hostUsage() {
       "                              terminal: how the screen is drawn; auto (the default) draws its\n"
       "                              pixels where the terminal can (sixel, kitty or iTerm2 images), else\n"
       "                              characters (symbols)\n"
+      "  --valuta=euro|lire          show and ask amounts in euros or in lire (the default), and remember\n"
+      "                              the choice for the next runs, of both commands, in\n"
+      "                              $XDG_CONFIG_HOME/tesorivo/settings (else ~/.config/tesorivo/settings);\n"
+      "                              the account book stays in lire, euros at 1936.27 lire\n"
       "  -h, --help                  show this help\n"
       "  -V, --version               show the version\n"
       "\n"
@@ -50,9 +55,9 @@ std::string hostUsage() {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kHostValueOptions = {
-    "--display",    "--drive-c",        "--scale",     "--keys",           "--snapshot-dir",
-    "--screenshot", "--screenshot-dir", "--text-dump", "--terminal-pixels"};
+constexpr std::array<std::string_view, 10> kHostValueOptions = {
+    "--display",        "--drive-c",   "--scale",           "--keys",  "--snapshot-dir", "--screenshot",
+    "--screenshot-dir", "--text-dump", "--terminal-pixels", "--valuta"};
 constexpr std::array<std::string_view, 4> kHostFlags = {"--help", "-h", "--version", "-V"};
 
 // One flag or option into the options: the usage error, or nothing.
@@ -87,6 +92,8 @@ std::string takeHostOption(HostOptions& options, std::string_view name, std::str
     if (!pixels)
       return fill(tr("--terminal-pixels takes auto, sixel, kitty, iterm or symbols, not {1}"), {value});
     options.terminalPixels = *pixels;
+  } else if (name == "--valuta") {
+    return readCurrencyOption(value, options.currency);
   } else {
     options.textDump = fs::path(value);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hosts/terminal/terminal.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -19,6 +20,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
   std::optional<std::filesystem::path> textDump;
   TerminalPixels terminalPixels = TerminalPixels::Auto;
+  std::optional<Currency> currency;  // none: the remembered one
   bool help = false;
   bool version = false;
 };

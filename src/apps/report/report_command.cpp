@@ -16,6 +16,7 @@
 #include "hosts/options/report_request.hpp"
 #include "hosts/pictures/png.hpp"
 #include "machine/drive.hpp"
+#include "hosts/settings/settings.hpp"
 #include "machine/frame.hpp"
 #include "report/report.hpp"
 #include "text/errors.hpp"
@@ -176,13 +177,15 @@ ExitStatus runReportCommand(int argc, char** argv, std::FILE* out,
   }
   if (options.help) return writeOut(out, reportUsage()) ? ExitStatus::Done : ExitStatus::HostError;
   ReportRequest request;
-  if (const std::string error =
-          readReportRequest(*options.operations, *options.balance, options.compare, request);
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  if (const std::string error = readReportRequest(*options.operations, *options.balance, options.compare,
+                                                  currency.currency, request);
       !error.empty()) {
     complain(error);
     tryHelp();
     return ExitStatus::HostError;
   }
+  rememberChoice(currency);
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!options.book && !driveRoot) {
     complain(tr("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE"));

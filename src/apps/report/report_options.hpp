@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "text/money.hpp"
+
 namespace tesorivo {
 
 std::string reportUsage();
@@ -21,6 +23,7 @@ struct ReportOptions {
   std::optional<std::filesystem::path> map;
   std::optional<std::filesystem::path> driveC;
   std::optional<std::filesystem::path> book;  // "-": standard input
+  std::optional<Currency> currency;           // none: the remembered one
   bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "hosts/files/posix_files.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -25,13 +26,14 @@ namespace {
 // what the table says.
 struct Formats {
   lxw_format* heading;
-  lxw_format* lire;
+  lxw_format* money;  // lire or euros, as the report's currency
   lxw_format* share;
   lxw_format* operations;
-  lxw_format* askedLire;  // the profile as asked, which may have decimals
+  lxw_format* askedMoney;  // the profile's balance as asked, which may have decimals
   lxw_format* askedOperations;
   lxw_format* text;
   std::vector<std::string>* cuts;  // a message for each name cut to a cell's limit
+  Currency currency;
 };
 
 // The most characters a cell of a spreadsheet holds.
@@ -111,9 +113,9 @@ void rankingSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     const ReportRow& row = report.rows[static_cast<std::size_t>(rank)];
     const auto at = static_cast<lxw_row_t>(rank + 1);
     rowStart(sheet, at, rank + 1, row, f);
-    const ShownRow shown = shownNumbers(row);
-    number(sheet, at, 4, shown.netYield, f.lire);
-    number(sheet, at, 5, shown.differenceFromBest, f.lire);
+    const ShownRow shown = shownNumbers(row, f.currency);
+    number(sheet, at, 4, shown.netYield, f.money);
+    number(sheet, at, 5, shown.differenceFromBest, f.money);
     number(sheet, at, 6, shown.shareWonPercent, f.share);
   }
 }
@@ -132,9 +134,9 @@ void regionSheet(lxw_workbook* book, const Report& report, const Formats& f) {
     rowStart(sheet, at, rank + 1, row, f);
     // An account that wins nowhere has no region: blank cells.
     if (row.pointsWon == 0) continue;
-    const ShownRow shown = shownNumbers(row);
-    number(sheet, at, 4, shown.balanceMin, f.lire);
-    number(sheet, at, 5, shown.balanceMax, f.lire);
+    const ShownRow shown = shownNumbers(row, f.currency);
+    number(sheet, at, 4, shown.balanceMin, f.money);
+    number(sheet, at, 5, shown.balanceMax, f.money);
     number(sheet, at, 6, shown.operationsMin, f.operations);
     number(sheet, at, 7, shown.operationsMax, f.operations);
   }
@@ -151,8 +153,8 @@ void profileSheet(lxw_workbook* book, const Report& report, const Formats& f) {
   number(sheet, 1, 1, profile.operations, f.askedOperations);
   number(sheet, 1, 2, profile.operationsCounted, f.operations);
   worksheet_write_string(sheet, 2, 0, tr("Average balance"), nullptr);
-  number(sheet, 2, 1, profile.balance, f.askedLire);
-  number(sheet, 2, 2, profile.balanceCounted, f.lire);
+  number(sheet, 2, 1, profile.balance, f.askedMoney);
+  number(sheet, 2, 2, profile.balanceCounted, f.money);
   worksheet_write_string(sheet, 4, 0,
                          tr("The net yield covers one period of the book's terms: the rates applied once to "
                             "the balance, the fixed charges and the operations beyond the free ones counted "
@@ -206,14 +208,17 @@ std::string makeWorkbook(const Report& report, const std::optional<std::string>&
   Formats f{};
   f.heading = workbook_add_format(book);
   format_set_bold(f.heading);
-  f.lire = workbook_add_format(book);
-  format_set_num_format(f.lire, "\"L. \"#,##0");
+  f.currency = report.request.currency;
+  f.money = workbook_add_format(book);
+  format_set_num_format(f.money, f.currency == Currency::Euro ? "\"\xE2\x82\xAC \"#,##0.00" : "\"L. \"#,##0");
   f.share = workbook_add_format(book);
   format_set_num_format(f.share, "0.0000");
   f.operations = workbook_add_format(book);
   format_set_num_format(f.operations, "#,##0");
-  f.askedLire = workbook_add_format(book);
-  format_set_num_format(f.askedLire, "\"L. \"General");
+  f.askedMoney = workbook_add_format(book);
+  // Euros as asked are shown to the cent, as the text shows them.
+  format_set_num_format(f.askedMoney,
+                        f.currency == Currency::Euro ? "\"\xE2\x82\xAC \"#,##0.00" : "\"L. \"General");
   f.askedOperations = workbook_add_format(book);
   format_set_num_format(f.askedOperations, "General");
   f.text = workbook_add_format(book);

@@ -18,7 +18,7 @@ std::string screenText(const ScreenMemory& screen) {
   for (int row = 1; row <= screen.rows(); ++row) {
     std::size_t textEnd = out.size();
     for (int column = 1; column <= kColumns; ++column) {
-      char32_t c = cp850ToUnicode(screen.cell(row, column).character);
+      char32_t c = pcCharToUnicode(screen.cell(row, column).character, screen.codePage());
       if ((graphics && screen.cellDrawnOver(row, column)) || isDrawing(c) || c == 0xA0) c = U' ';
       appendUtf8(out, c);
       if (c != U' ') textEnd = out.size();

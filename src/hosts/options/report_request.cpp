@@ -39,8 +39,8 @@ std::string wholeNumberProblem(std::string_view text, std::string_view example) 
 }
 
 // The profile's usage error, naming the value as names does; which value in `refused`.
-std::string readProfile(std::string_view operations, std::string_view balance, const ProfileNames& names,
-                        UsageProfile& profile, RequestRefusal::Value& refused) {
+std::string readProfile(std::string_view operations, std::string_view balance, Currency currency,
+                        const ProfileNames& names, UsageProfile& profile, RequestRefusal::Value& refused) {
   refused = RequestRefusal::Value::Operations;
   if (operations.empty()) return fill(tr("{1} needs a value"), {names.operations});
   if (std::string problem = wholeNumberProblem(operations, "150"); !problem.empty()) {
@@ -54,7 +54,7 @@ std::string readProfile(std::string_view operations, std::string_view balance, c
   if (std::string problem = wholeNumberProblem(balance, "5000000"); !problem.empty()) {
     return std::string(names.balance) + ": " + problem;
   }
-  if (!takeBalanceAnswer(balance, profile)) {
+  if (!takeBalanceAnswer(balance, profile, currency)) {
     return fill(tr("{1}: the usage profile does not take {2}"), {names.balance, quoted(balance)});
   }
   setWholeHundreds(profile);
@@ -121,11 +121,12 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
 }  // namespace
 
 RequestRefusal readReportRequest(std::string_view operations, std::string_view balance,
-                                 std::string_view compare, const ProfileNames& names,
+                                 std::string_view compare, Currency currency, const ProfileNames& names,
                                  ReportRequest& request) {
   request = ReportRequest{};
+  request.currency = currency;
   RequestRefusal refusal;
-  refusal.text = readProfile(operations, balance, names, request.profile, refusal.value);
+  refusal.text = readProfile(operations, balance, currency, names, request.profile, refusal.value);
   if (!refusal.text.empty()) return refusal;
   refusal.text = readCompare(compare, request.compare);
   if (!refusal.text.empty()) refusal.value = RequestRefusal::Value::Compare;
@@ -133,8 +134,8 @@ RequestRefusal readReportRequest(std::string_view operations, std::string_view b
 }
 
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              ReportRequest& request) {
-  return readReportRequest(operations, balance, compare, ProfileNames{}, request).text;
+                              Currency currency, ReportRequest& request) {
+  return readReportRequest(operations, balance, compare, currency, ProfileNames{}, request).text;
 }
 
 std::string recordNotInBookError(const AccountBook& book, int number) {

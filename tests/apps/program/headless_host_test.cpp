@@ -248,6 +248,10 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
       test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "new").string()});
   EXPECT_EQ(first.exitStatus, 0);
   EXPECT_TRUE(contains(first.standardError, "first run")) << first.standardError;
+  // A new user learns how to have the amounts in euros.
+  EXPECT_TRUE(
+      contains(first.standardError, "in lire; to have them in euros, start Tesorivo once with --valuta=euro"))
+      << first.standardError;
   EXPECT_EQ(home.read("new/tesorivo/C/QUIRVAL/QUIRVAL.NLS"),
             test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS"));
   const test::ProcessResult second =

@@ -182,8 +182,9 @@ std::string sampleWithAFormulaName() {
   return bytes;
 }
 
-// The net yields of the text's ranking added up, as a whole number of lire.
-std::string sumOfTheTextsNetYields(const std::string& text) {
+// The net yields of the text's ranking added up: a whole number of lire, or euros to the cent (the
+// text's "1.234,56" read as cents).
+std::string sumOfTheTextsNetYields(const std::string& text, bool euro = false) {
   long long total = 0;
   bool inTable = false;
   for (const std::string& line : linesOf(text)) {
@@ -192,45 +193,62 @@ std::string sumOfTheTextsNetYields(const std::string& text) {
     } else if (inTable && line.empty()) {
       break;
     } else if (inTable) {
-      total += std::stoll(line.substr(34, 14));  // the net yield's column
+      std::string column = line.substr(34, 14);  // the net yield's column
+      if (euro)
+        column.erase(
+            std::remove_if(column.begin(), column.end(), [](char c) { return c == '.' || c == ','; }),
+            column.end());
+      total += std::stoll(column);
     }
   }
-  return std::to_string(total);
+  if (!euro) return std::to_string(total);
+  const long long cents = total < 0 ? -total : total;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%s%lld.%02lld", total < 0 ? "-" : "", cents / 100, cents % 100);
+  return digits;
 }
 
 // LibreOffice opens the workbook: the sheets in the locale's language and order, every number the
 // one the text table shows (the sample's best net yield is 73499.998... lire, shown as 73500), so a
 // column sums to the text's total; the names as text (the formula-like one too), the map's very PNG
-// on a sheet of its own.
+// on a sheet of its own; in euros every amount to the cent as the text shows it, in a euro format.
 TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
   drive.write("QUIRVAL/QUIRVAL.NLS", sampleWithAFormulaName());
+  const test::TempDir config("report-config");
   const struct {
     const char* language;
     std::vector<std::string> sheets;
     bool map;
+    bool euro;
   } cases[] = {
-      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true},
-      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false},
+      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.language);
-    const std::vector<std::string> profile = {"report", "--operations=150", "--balance=5000000",
-                                              "--compare=12", "--drive-c=" + drive.path().string()};
+    SCOPED_TRACE(std::string(c.language) + (c.euro ? " in euros" : ""));
+    const std::vector<std::string> profile = {"report",
+                                              "--operations=150",
+                                              c.euro ? "--balance=2582.28" : "--balance=5000000",
+                                              "--compare=12",
+                                              "--drive-c=" + drive.path().string(),
+                                              c.euro ? "--valuta=euro" : "--valuta=lire"};
+    const std::vector<std::string> environment = {c.language, "XDG_CONFIG_HOME=" + config.path().string()};
     std::vector<std::string> arguments = profile;
     const fs::path xlsx = out.path() / "report.xlsx";
     const fs::path map = out.path() / "map.png";
     arguments.insert(arguments.end(), {"--format=xlsx", "--output=" + xlsx.string()});
     if (c.map) arguments.push_back("--map=" + map.string());
-    const test::ProcessResult made = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult made = test::runTesorivo(arguments, environment);
     ASSERT_EQ(made.exitStatus, 0) << made.standardError;
     EXPECT_EQ(made.standardOutput, "");
     arguments = profile;
     arguments.push_back("--format=json");
-    const test::ProcessResult json = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult json = test::runTesorivo(arguments, environment);
     ASSERT_EQ(json.exitStatus, 0) << json.standardError;
     const fs::path jsonFile = out.write("report.json", json.standardOutput);
     arguments.back() = "--format=text";
-    const test::ProcessResult text = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult text = test::runTesorivo(arguments, environment);
     ASSERT_EQ(text.exitStatus, 0) << text.standardError;
     const fs::path textFile = out.write("report.txt", text.standardOutput);
 
@@ -240,14 +258,16 @@ TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
                           work.path().string() + "'";
     for (const std::string& sheet : c.sheets) command += " '" + sheet + "'";
     if (c.map) command += " '--map=" + map.string() + "'";
+    if (c.euro) command += " --euro";
     const test::ShellResult read = test::runShell(command + " 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> lines = linesOf(read.output);
     ASSERT_EQ(lines.size(), 14u) << read.output;
     EXPECT_EQ(lines[0], "ok");
     // The text's net yields in whole lire, which LibreOffice sums to the lira: 73500 + 21625 -
-    // 112625 for the sample's three winners, the rest of the twelve as the table shows them.
-    EXPECT_EQ(lines[1], sumOfTheTextsNetYields(text.standardOutput)) << text.standardOutput;
+    // 112625 for the sample's three winners, the rest of the twelve as the table shows them; in
+    // euros, to the cent.
+    EXPECT_EQ(lines[1], sumOfTheTextsNetYields(text.standardOutput, c.euro)) << text.standardOutput;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "=1+1"), lines.end()) << read.output;
     fs::remove(xlsx);
   }
