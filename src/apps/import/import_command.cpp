@@ -82,8 +82,9 @@ std::string keepACopy(const std::string& book, const std::string& bytes) {
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   FileError error = FileError::Exists;
   for (int attempt = 1; attempt <= 100 && error == FileError::Exists; ++attempt) {
-    const std::string copy = joinPath(
-        parentOf(book), stem + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + extension);
+    std::string name = stem;
+    if (attempt > 1) (name += '-') += std::to_string(attempt);
+    const std::string copy = joinPath(parentOf(book), name + extension);
     error = writeNewFile(copy, bytes, NewFiles::Private);
     if (error == FileError::None) return copy;
   }
