@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/report_request.hpp"
 #include "apps/report/report_command.hpp"
 #include "book/account_file.hpp"
-#include "hosts/options/report_request.hpp"
 #include "report/report.hpp"
 #include "twelve_accounts.hpp"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/currency.hpp"
+#include "apps/common/report_request.hpp"
 #include "apps/program/program_options.hpp"
 #include "apps/report/report_options.hpp"
-#include "hosts/options/currency.hpp"
-#include "hosts/options/report_request.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.
-    "${TESORIVO_ROOT}/src/hosts/options/report_request.cpp" "${TESORIVO_ROOT}/src/hosts/common/texts.cpp")
+    "${TESORIVO_ROOT}/src/apps/common/report_request.cpp" "${TESORIVO_ROOT}/src/hosts/common/texts.cpp")
 set(_sample_book "${TESORIVO_ROOT}/data/QUIRVAL.NLS")
 
 # The page speaks Italian: the host's messages (the panel's usage errors, say) from the same

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/report_request.hpp"
 #include "apps/program/program_options.hpp"
 #include "apps/report/report_options.hpp"
-#include "hosts/options/report_request.hpp"
 
 namespace tesorivo {
 namespace {

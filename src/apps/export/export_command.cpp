@@ -4,12 +4,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "apps/common/book_file_options.hpp"
+#include "apps/common/book_notes.hpp"
 #include "book/account_file.hpp"
-#include "hosts/common/book_notes.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/book_file_options.hpp"
 #include "machine/drive.hpp"
 
 namespace tesorivo {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string_view>
 
+#include "apps/common/book_file_options.hpp"
+#include "apps/common/book_notes.hpp"
 #include "book/account_file.hpp"
-#include "hosts/common/book_notes.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/book_file_options.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "text/errors.hpp"

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/currency.hpp"
+#include "apps/common/report_request.hpp"
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
 #include "hosts/browser/browser_device.hpp"
@@ -16,8 +18,6 @@
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/currency.hpp"
-#include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
 #include "machine/machine.hpp"

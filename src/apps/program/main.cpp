@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "apps/common/book_notes.hpp"
+#include "apps/common/settings.hpp"
 #include "apps/export/export_command.hpp"
 #include "apps/import/import_command.hpp"
 #include "apps/program/display_loader.hpp"
@@ -20,12 +22,10 @@
 #include "apps/report/report_command.hpp"
 #include "apps/report/report_options.hpp"
 #include "book/account_file.hpp"
-#include "hosts/common/book_notes.hpp"
 #include "hosts/common/stop_signals.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/headless/headless.hpp"
-#include "hosts/settings/settings.hpp"
 #include "machine/drive.hpp"
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"

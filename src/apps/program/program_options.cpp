@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "apps/common/arguments.hpp"
+#include "apps/common/currency.hpp"
 #include "hosts/common/texts.hpp"
-#include "hosts/options/arguments.hpp"
-#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <system_error>
 
+#include "apps/common/book_notes.hpp"
+#include "apps/common/report_request.hpp"
+#include "apps/common/settings.hpp"
 #include "apps/report/report_options.hpp"
 #include "apps/report/report_xlsx.hpp"
 #include "book/account_file.hpp"
-#include "hosts/common/book_notes.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/report_request.hpp"
 #include "hosts/pictures/png.hpp"
-#include "hosts/settings/settings.hpp"
 #include "machine/drive.hpp"
 #include "machine/frame.hpp"
 #include "report/report.hpp"

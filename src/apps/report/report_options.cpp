@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "apps/common/arguments.hpp"
+#include "apps/common/currency.hpp"
 #include "hosts/common/texts.hpp"
-#include "hosts/options/arguments.hpp"
-#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 

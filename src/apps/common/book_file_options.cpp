@@ -1,4 +1,4 @@
-#include "hosts/options/book_file_options.hpp"
+#include "apps/common/book_file_options.hpp"
 
 #include <array>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "apps/common/arguments.hpp"
 #include "hosts/common/texts.hpp"
-#include "hosts/options/arguments.hpp"
 
 namespace tesorivo {
 

@@ -1,4 +1,4 @@
-#include "hosts/options/arguments.hpp"
+#include "apps/common/arguments.hpp"
 
 #include <algorithm>
 

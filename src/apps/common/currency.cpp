@@ -1,4 +1,4 @@
-#include "hosts/options/currency.hpp"
+#include "apps/common/currency.hpp"
 
 #include "hosts/common/texts.hpp"
 

@@ -1,5 +1,5 @@
 // The currency chosen once: the settings file read and written, and both commands remembering it.
-#include "hosts/settings/settings.hpp"
+#include "apps/common/settings.hpp"
 
 #include <gtest/gtest.h>
 

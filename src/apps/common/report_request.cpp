@@ -1,4 +1,4 @@
-#include "hosts/options/report_request.hpp"
+#include "apps/common/report_request.hpp"
 
 #include <algorithm>
 

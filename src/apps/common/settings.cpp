@@ -1,4 +1,4 @@
-#include "hosts/settings/settings.hpp"
+#include "apps/common/settings.hpp"
 
 #include <sys/stat.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "apps/common/currency.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
-#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 

@@ -1,4 +1,4 @@
-#include "hosts/common/book_notes.hpp"
+#include "apps/common/book_notes.hpp"
 
 #include <string>
 
