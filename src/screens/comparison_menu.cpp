@@ -78,6 +78,7 @@ NextScreen showComparisonMenu(Program& program) {
         return {ScreenId::AutomaticSelection};
       default:
         askUsageProfile(console, program.profile);
+        if (program.watcher != nullptr) program.watcher->profileTaken(program);
         continue;
     }
   }
