@@ -1,27 +1,46 @@
 // The screen: the frame at 1x in a canvas (which the tests compare with the headless PNG), placed in
 // the stage by the page's rule, every set-up in the same 4:3 box: filled (a sharp whole pre-scale,
-// then one smooth step, by the scaled view) or at whole pixels.
+// then one smooth step, by the scaled view) or at whole pixels; enlarged by the page's own zoom, the
+// stage then scrolling; and shown, when the person asks for contrast, in colours that read on black,
+// drawn from a second canvas of the same frame, so that the 1x canvas keeps the program's own.
 import { ScaledView } from "./scaled_view.js";
 import { keepSettings, noteTime } from "./state.js";
+
+// ImageData's bytes are red, green, blue, alpha: on a little-endian machine, 0xAABBGGRR.
+const rgba = (rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff)) >>> 0;
 
 export class Screen {
   constructor(state, settings) {
     this.state = state;
     this.settings = settings;
     this.stage = document.getElementById("stage");
+    this.scroller = document.getElementById("scroller");
+    this.sizer = document.getElementById("sizer");
     this.canvas = document.getElementById("screen");
     this.context = this.canvas.getContext("2d", { alpha: false });
+    this.contrastCanvas = document.getElementById("contrast");
+    this.contrastContext = this.contrastCanvas.getContext("2d", { alpha: false });
     this.sized = false; // the canvas has the size of the frames
-    this.pixels = null; // the frame's pixels while it is presented
+    this.pixels = null; // the shown frame's pixels while it is presented
     this.stageSize = null; // the stage in device pixels
     this.wasm = null;
+    this.zoom = 1; // of the fitted size
+    this.toContrast = null; // the program's colours to the contrast ones, by RGBA value
+    this.contrastPixels = null; // the frame in the contrast colours
     this.scaled = new ScaledView(this.canvas, () => this.pixels);
     this.observeStage();
   }
 
-  // The program's module, which places the frame.
+  get contrast() {
+    return Boolean(this.settings.highContrast && this.toContrast);
+  }
+
+  // The program's module, which places the frame and gives the colours.
   attach(wasm) {
     this.wasm = wasm;
+    const facts = wasm.screenFacts();
+    this.toContrast = new Map(facts.colours.map((rgb, i) => [rgba(rgb), rgba(facts.highContrast[i])]));
+    if (this.settings.highContrast) this.useContrast(true);
     this.layout();
   }
 
@@ -38,12 +57,49 @@ export class Screen {
     if (partWidth > 0 && partHeight > 0) {
       this.context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, partWidth, partHeight);
       // The frame's pixels are the module's memory, there only during the call.
-      this.pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, width * height);
+      const pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, width * height);
+      this.pixels = this.contrast ? this.paintContrast(pixels, resized, { x, y, width: partWidth, height: partHeight }) : pixels;
       if (resized) this.layout();
       else this.scaled.changed({ x, y, width: partWidth, height: partHeight });
       this.pixels = null;
     }
     noteTime(this.state.presentTimes, performance.now());
+  }
+
+  // The part of the frame in the contrast colours, into their canvas: their pixels, whole.
+  paintContrast(pixels, resized, part) {
+    const { width, height } = this.canvas;
+    const contrastCanvas = this.contrastCanvas;
+    if (resized || !this.contrastPixels || this.contrastPixels.length !== width * height) {
+      contrastCanvas.width = width;
+      contrastCanvas.height = height;
+      this.contrastPixels = new Uint32Array(width * height);
+      part = { x: 0, y: 0, width, height };
+    }
+    const mapped = this.contrastPixels;
+    const lookup = this.toContrast;
+    for (let y = part.y; y < part.y + part.height; y++) {
+      for (let i = y * width + part.x, end = i + part.width; i < end; i++) {
+        const value = pixels[i];
+        mapped[i] = lookup.get(value) ?? value;
+      }
+    }
+    const image = new ImageData(new Uint8ClampedArray(mapped.buffer), width, height);
+    this.contrastContext.putImageData(image, 0, 0, part.x, part.y, part.width, part.height);
+    return mapped;
+  }
+
+  // The menu's «Contrasto elevato»: the screen shown in colours that read on black, or in the
+  // program's own again.
+  useContrast(on) {
+    this.settings.highContrast = on;
+    if (on && this.toContrast && this.sized) {
+      const { width, height } = this.canvas;
+      const frame = this.context.getImageData(0, 0, width, height);
+      this.paintContrast(new Uint32Array(frame.data.buffer), true, null);
+    }
+    this.scaled.useFrame(this.contrast ? this.contrastCanvas : this.canvas);
+    this.layout();
   }
 
   // The menu's «Pixel interi»: whole-pixel scales instead of the smooth fill, remembered.
@@ -58,22 +114,68 @@ export class Screen {
     });
   }
 
+  // The page's own zoom, of the fitted size: the stage scrolls where the screen no longer fits,
+  // around the same middle.
+  setZoom(zoom) {
+    if (zoom === this.zoom) return;
+    const scroller = this.scroller;
+    const middle = {
+      x: (scroller.scrollLeft + scroller.clientWidth / 2) / Math.max(1, scroller.scrollWidth),
+      y: (scroller.scrollTop + scroller.clientHeight / 2) / Math.max(1, scroller.scrollHeight),
+    };
+    this.zoom = zoom;
+    scroller.classList.toggle("zoomed", zoom > 1);
+    this.layout();
+    scroller.scrollLeft = middle.x * scroller.scrollWidth - scroller.clientWidth / 2;
+    scroller.scrollTop = middle.y * scroller.scrollHeight - scroller.clientHeight / 2;
+  }
+
+  // Where a cell of the screen stands (row and column from 1, of rows in all), in CSS pixels of the
+  // stage's scrolled content.
+  cellRect(row, column, rows) {
+    const box = this.state.box;
+    if (!box || !rows) return { x: 0, y: 0, width: 1, height: 1 };
+    const width = box.width / 80;
+    const height = box.height / rows;
+    return { x: box.x + (column - 1) * width, y: box.y + (row - 1) * height, width, height };
+  }
+
+  // Scrolls the zoomed stage so that the part given (and a little around it) is on view.
+  keepInView(rect) {
+    if (this.zoom <= 1) return;
+    const scroller = this.scroller;
+    const margin = 3 * rect.height;
+    const left = rect.x - margin;
+    const right = rect.x + rect.width + margin;
+    const top = rect.y - margin;
+    const bottom = rect.y + rect.height + margin;
+    if (left < scroller.scrollLeft) scroller.scrollLeft = left;
+    else if (right > scroller.scrollLeft + scroller.clientWidth) scroller.scrollLeft = right - scroller.clientWidth;
+    if (top < scroller.scrollTop) scroller.scrollTop = top;
+    else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+  }
+
   layout() {
     if (!this.wasm || !this.stageSize) return;
     const canvas = this.canvas;
     const ratio = window.devicePixelRatio || 1;
-    const fit = this.wasm.fit(canvas.width, canvas.height, this.settings.wholePixels, this.stageSize.width,
-      this.stageSize.height);
+    const area = { width: Math.round(this.stageSize.width * this.zoom), height: Math.round(this.stageSize.height * this.zoom) };
+    const fit = this.wasm.fit(canvas.width, canvas.height, this.settings.wholePixels, area.width, area.height);
     const box = { x: fit.x / ratio, y: fit.y / ratio, width: fit.width / ratio, height: fit.height / ratio };
+    const contrast = this.contrast;
+    const shown = contrast ? this.contrastCanvas : canvas;
     if (!fit.smooth) {
-      canvas.style.transform = "";
-      canvas.style.left = `${box.x}px`;
-      canvas.style.top = `${box.y}px`;
-      canvas.style.width = `${box.width}px`;
-      canvas.style.height = `${box.height}px`;
+      shown.style.transform = "";
+      shown.style.left = `${box.x}px`;
+      shown.style.top = `${box.y}px`;
+      shown.style.width = `${box.width}px`;
+      shown.style.height = `${box.height}px`;
     }
+    this.sizer.style.width = `${area.width / ratio}px`;
+    this.sizer.style.height = `${area.height / ratio}px`;
     this.state.box = box;
-    canvas.classList.toggle("behind", fit.smooth);
+    canvas.hidden = fit.smooth || contrast;
+    this.contrastCanvas.hidden = fit.smooth || !contrast;
     this.scaled.layout(fit.smooth ? fit : null, box, { ...fit, ratio });
   }
 

@@ -168,6 +168,16 @@ export class Wasm {
   report(operations, balance, compare = "") {
     return this.withTexts([operations, balance, compare], (o, b, c) => this.json(this.module._tesorivo_report(o, b, c)));
   }
+  // The report of what the running program is doing, at its profile and on its book: the automatic
+  // selection, or (chart) the accounts of its last chart: { view, chart: { colours, advantageMin,
+  // advantageMax } } or { error }.
+  sessionReport(chart) {
+    return this.json(this.module._tesorivo_session_report(chart ? 1 : 0));
+  }
+  // What the screens show that the page reads: { tables, colours, highContrast }.
+  screenFacts() {
+    return this.json(this.module._tesorivo_screen_facts());
+  }
   // The last report as CSV, for a download.
   reportCsv() {
     return this.text(this.module._tesorivo_report_form(ReportForm.csv));
