@@ -160,14 +160,16 @@ export class ResultsPanel {
   }
 
   // The report of the program's session as the subject wants it; its words and chart, or null.
+  // Where the program has none yet (it has not read its book) or no longer runs, the ranking at the
+  // same profile of the book stored.
   showSession() {
-    if (!this.running()) {
-      if (this.subject) this.ask(this.subject.operations, this.subject.balance);
+    const chart = this.subject.kind === "chart";
+    const answer = this.running() ? this.wasm.sessionReport(chart) : { error: true };
+    if (answer.error) {
+      this.ask(this.subject.operations, this.subject.balance);
       return null;
     }
-    const chart = this.subject.kind === "chart";
-    const answer = this.wasm.sessionReport(chart);
-    return this.show(answer.error ? answer : answer.view, chart ? answer.chart : null);
+    return this.show(answer.view, chart ? answer.chart : null);
   }
 
   // The book changed: the report on show is made again; a chart's accounts may have gone, so the
@@ -241,7 +243,9 @@ export class ResultsPanel {
 
   colourCell(kind, colour) {
     const cell = element(kind);
-    cell.appendChild(element("span", undefined, { class: `swatch colour-${colour}`, "aria-hidden": "true" }));
+    const swatch = cell.appendChild(element("span", undefined, { class: "swatch", "aria-hidden": "true" }));
+    swatch.style.background = `var(--colour-${colour})`;
+    cell.classList.add("colour");
     cell.appendChild(document.createTextNode(COLOUR_NAMES[colour] || ""));
     return cell;
   }

@@ -27,6 +27,7 @@ export class Screen {
     this.zoom = 1; // of the fitted size
     this.toContrast = null; // the program's colours to the contrast ones, by RGBA value
     this.contrastPixels = null; // the frame in the contrast colours
+    this.palettes = null; // the program's colours and the contrast ones, 0xRRGGBB
     this.scaled = new ScaledView(this.canvas, () => this.pixels);
     this.observeStage();
   }
@@ -40,7 +41,9 @@ export class Screen {
     this.wasm = wasm;
     const facts = wasm.screenFacts();
     this.toContrast = new Map(facts.colours.map((rgb, i) => [rgba(rgb), rgba(facts.highContrast[i])]));
+    this.palettes = { own: facts.colours, contrast: facts.highContrast };
     if (this.settings.highContrast) this.useContrast(true);
+    else this.nameColours();
     this.layout();
   }
 
@@ -99,7 +102,16 @@ export class Screen {
       this.paintContrast(new Uint32Array(frame.data.buffer), true, null);
     }
     this.scaled.useFrame(this.contrast ? this.contrastCanvas : this.canvas);
+    this.nameColours();
     this.layout();
+  }
+
+  // The colours as shown, for the page's own swatches of them (--colour-0 to --colour-15).
+  nameColours() {
+    if (!this.palettes) return;
+    const shown = this.contrast ? this.palettes.contrast : this.palettes.own;
+    shown.forEach((rgb, i) =>
+      document.documentElement.style.setProperty(`--colour-${i}`, `#${rgb.toString(16).padStart(6, "0")}`));
   }
 
   // The menu's «Pixel interi»: whole-pixel scales instead of the smooth fill, remembered.
@@ -140,19 +152,25 @@ export class Screen {
     return { x: box.x + (column - 1) * width, y: box.y + (row - 1) * height, width, height };
   }
 
-  // Scrolls the zoomed stage so that the part given (and a little around it) is on view.
+  // Scrolls the zoomed stage so that the cursor's cell is on view with what stands before it on its
+  // row (the prompt) where the two fit, else with a quarter of the view ahead of it.
   keepInView(rect) {
     if (this.zoom <= 1) return;
     const scroller = this.scroller;
+    const box = this.state.box;
+    const width = scroller.clientWidth;
+    const height = scroller.clientHeight;
+    const right = rect.x + rect.width;
+    if (right - box.x <= width) {
+      if (box.x < scroller.scrollLeft || right > scroller.scrollLeft + width) scroller.scrollLeft = box.x;
+    } else if (rect.x < scroller.scrollLeft || right > scroller.scrollLeft + width) {
+      scroller.scrollLeft = Math.min(rect.x - width / 4, right + width / 4 - width);
+    }
     const margin = 3 * rect.height;
-    const left = rect.x - margin;
-    const right = rect.x + rect.width + margin;
-    const top = rect.y - margin;
-    const bottom = rect.y + rect.height + margin;
-    if (left < scroller.scrollLeft) scroller.scrollLeft = left;
-    else if (right > scroller.scrollLeft + scroller.clientWidth) scroller.scrollLeft = right - scroller.clientWidth;
-    if (top < scroller.scrollTop) scroller.scrollTop = top;
-    else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+    if (rect.y - margin < scroller.scrollTop) scroller.scrollTop = rect.y - margin;
+    else if (rect.y + rect.height + margin > scroller.scrollTop + height) {
+      scroller.scrollTop = rect.y + rect.height + margin - height;
+    }
   }
 
   layout() {
