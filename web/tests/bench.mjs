@@ -5,7 +5,7 @@ import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { launchBrowser, servePage } from "./browser.mjs";
+import { launchBrowser, servePage, slowLine } from "./browser.mjs";
 import { START_UP, WEB_DIR, openPage, typeAtWaits, typeGroup, untilKeyWait } from "./session.mjs";
 
 const ROUNDS = Number(process.env.TESORIVO_BENCH_ROUNDS || 7);
@@ -86,15 +86,7 @@ try {
   for (let round = 0; round < 3; round++) {
     const context = await chromium.browser.createBrowserContext();
     const page = await context.newPage();
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    await cdp.send("Network.emulateNetworkConditions", {
-      offline: false,
-      latency: 150,
-      downloadThroughput: 1.6e6 / 8,
-      uploadThroughput: 0.75e6 / 8,
-    });
+    await slowLine(page);
     await page.goto(site.url);
     await page.waitForFunction(() => window.tesorivo && tesorivo.presentTimes.length > 0, { timeout: 60000 });
     slowFirstFrames.push(await page.evaluate(() => tesorivo.presentTimes[0]));

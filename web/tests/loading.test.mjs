@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
+import { slowLine } from "./browser.mjs";
 import { pageFixture } from "./fixture.mjs";
 import { untilKeyWait } from "./session.mjs";
 
@@ -31,16 +32,7 @@ describe("loading", () => {
             }
           }).observe({ type: "layout-shift", buffered: true });
         });
-        const cdp = await page.createCDPSession();
-        await cdp.send("Network.enable");
-        await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-        await cdp.send("Network.emulateNetworkConditions", {
-          offline: false,
-          latency: 150,
-          downloadThroughput: 1.6e6 / 8,
-          uploadThroughput: 0.75e6 / 8,
-        });
-        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+        const cdp = await slowLine(page, { cpuSlowdown: 4 });
         await page.goto(fixture.site.url);
         await page.waitForFunction(() => window.tesorivo && tesorivo.phase === "running", { timeout: 60000 });
         await untilKeyWait(page, 60000);
