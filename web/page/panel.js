@@ -4,7 +4,7 @@
 // download. It follows the program: the profile typed into it (which the address then holds), the
 // accounts a comparison chose, the chart once it is drawn; the address #operazioni=…&giacenza=…
 // opens it at that profile, and its form asks at any other.
-import { ProfileName } from "./boundary.js";
+import { ProfileName, SessionEvent } from "./boundary.js";
 import { download } from "./downloads.js";
 import {
   COLOUR_NAMES,
@@ -130,11 +130,13 @@ export class ResultsPanel {
   // What the program tells of its session (its profile, a chart opening or ending): the panel
   // follows it when the program next waits, so that nothing is computed while it works.
   follow(event) {
-    if (event.event === "profile") {
+    if (event.event === SessionEvent.profile) {
       this.pending = { ...this.pending, profile: event };
-    } else {
-      this.pending = { ...this.pending, chart: event.event === "chart" ? "opens" : event.finished ? "finished" : "left" };
-      if (event.event === "chart") this.chartWords.clear();
+    } else if (event.event === SessionEvent.chartOpens) {
+      this.pending = { ...this.pending, chart: "opens" };
+      this.chartWords.clear();
+    } else if (event.event === SessionEvent.chartEnds) {
+      this.pending = { ...this.pending, chart: event.finished ? "finished" : "left" };
     }
   }
 

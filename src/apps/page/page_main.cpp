@@ -174,16 +174,17 @@ EM_JS(void, tesorivo_page_session, (const char* json), { Module.page.session(UTF
 class PageWatcher final : public SessionWatcher {
  public:
   void profileTaken(const Program& program) override {
-    tell(jsonObject({jsonField("event", "\"profile\""),
+    tell(jsonObject({event(kProfileEvent),
                      jsonField(kOperationsName, jsonString(profileText(program.profile.declaredOperations))),
                      jsonField(kBalanceName, jsonString(profileText(program.profile.averageBalance)))}));
   }
-  void chartOpens(const Program&) override { tell(jsonObject({jsonField("event", "\"chart\"")})); }
+  void chartOpens(const Program&) override { tell(jsonObject({event(kChartOpensEvent)})); }
   void chartEnds(const Program&, bool finished) override {
-    tell(jsonObject({jsonField("event", "\"chartEnds\""), jsonField("finished", jsonBool(finished))}));
+    tell(jsonObject({event(kChartEndsEvent), jsonField("finished", jsonBool(finished))}));
   }
 
  private:
+  static std::string event(std::string_view name) { return jsonField("event", jsonString(name)); }
   static void tell(const std::string& json) { tesorivo_page_session(json.c_str()); }
 };
 

@@ -35,6 +35,12 @@ enum class BookLock : int { NoLocks = -1, HeldByOther = 0, Held = 1 };
 inline constexpr std::string_view kOperationsName = "operazioni";
 inline constexpr std::string_view kBalanceName = "giacenza";
 
+// What the page hears of the running program's session (Module.page.session's "event"): the
+// profile taken, a chart opening, a chart ending ("finished", or left by ESC).
+inline constexpr std::string_view kProfileEvent = "profile";
+inline constexpr std::string_view kChartOpensEvent = "chartOpens";
+inline constexpr std::string_view kChartEndsEvent = "chartEnds";
+
 // The table the page's module is written from: each group an object of frozen names.
 struct BoundaryCode {
   std::string_view group;
@@ -77,8 +83,9 @@ struct BoundaryName {
   std::string_view text;
 };
 inline constexpr BoundaryName kBoundaryNames[] = {
-    {"ProfileName", "operations", kOperationsName},
-    {"ProfileName", "balance", kBalanceName},
+    {"ProfileName", "operations", kOperationsName}, {"ProfileName", "balance", kBalanceName},
+    {"SessionEvent", "profile", kProfileEvent},     {"SessionEvent", "chartOpens", kChartOpensEvent},
+    {"SessionEvent", "chartEnds", kChartEndsEvent},
 };
 
 }  // namespace tesorivo::page
