@@ -24,7 +24,7 @@ void runReport(const std::string& bytes, Report& report, ScreenMemory* map) {
   auto book = std::make_unique<AccountBook>();
   readAccountBytes(bytes, *book, "C:\\QUIRVAL\\QUIRVAL.NLS");
   ReportRequest request;
-  readReportRequest("120", "8500000", "12", request);
+  readReportRequest("120", "8500000", "12", Currency::Lire, request);
   if (computeReport(*book, request, report, map) != 0) std::abort();
   std::string out = reportText(report);
   out += reportCsv(report);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosts/display/frame_change.hpp"
-#include "hosts/window/frame_scaler.hpp"
+#include "hosts/display/frame_scaler.hpp"
 
 namespace tesorivo {
 namespace {

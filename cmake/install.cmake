@@ -1,5 +1,5 @@
 # Installing Tesorivo as a desktop program: the executable, its desktop entry, AppStream file and
-# icons, the manual page, the bash completion, the sample book and the documents. cmake/package.cmake turns the same
+# icons, the manual page, the bash completion, the sample book and the user's guides. cmake/package.cmake turns the same
 # rules into a .deb.
 include(GNUInstallDirs)
 
@@ -57,8 +57,9 @@ foreach(_size 16 22 24 32 48 64 128 256)
   install(FILES "${_png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
 endforeach()
 
-# The manual page and the changelog, compressed as Debian keeps them (no name or time in the header).
-foreach(_doc tesorivo.1 changelog)
+# The manual page, the changelog and the user's guides, compressed as Debian keeps them (no name or
+# time in the header).
+foreach(_doc tesorivo.1 changelog guide.md guida.md)
   add_custom_command(
     OUTPUT "${_tesorivo_made}/${_doc}.gz"
     COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_dist}/${_doc}" "${_tesorivo_made}/${_doc}"
@@ -69,14 +70,18 @@ foreach(_doc tesorivo.1 changelog)
 endforeach()
 # The screenshots the AppStream file names, made by the program itself on the sample book: the
 # chart as the report's --map draws it, and the main screen of a headless run. They are for the site
-# that serves them at the addresses the file gives; the package does not carry them.
+# that serves them at the addresses the file gives; the package does not carry them. They are in
+# lire, the program's default, whatever currency the one who builds chose once (a settings folder
+# that no run makes).
 set(_tesorivo_shots "${_tesorivo_made}/screenshots")
+set(_tesorivo_no_settings "XDG_CONFIG_HOME=${_tesorivo_made}/no-settings")
 set(_tesorivo_book "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS")
 file(WRITE "${_tesorivo_made}/screenshot-keys" "x150{ENTER}5000000{ENTER}{SNAP:tesorivo-book}{ESC}s")
 add_custom_command(
   OUTPUT "${_tesorivo_shots}/tesorivo-chart.png"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
-  COMMAND sh -c "\"$1\" report --operations=150 --balance=5000000 --book=\"$2\" --map=\"$3\" >/dev/null" sh
+  COMMAND "${CMAKE_COMMAND}" -E env "${_tesorivo_no_settings}"
+          sh -c "\"$1\" report --operations=150 --balance=5000000 --book=\"$2\" --map=\"$3\" >/dev/null" sh
           "$<TARGET_FILE:tesorivo>" "${_tesorivo_book}" "${_tesorivo_shots}/tesorivo-chart.png"
   DEPENDS tesorivo "${_tesorivo_book}"
   VERBATIM)
@@ -84,7 +89,8 @@ add_custom_command(
   OUTPUT "${_tesorivo_shots}/tesorivo-book.png"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesorivo_shots}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${_tesorivo_book}" "${_tesorivo_made}/screenshot-drive/QUIRVAL/QUIRVAL.NLS"
-  COMMAND "$<TARGET_FILE:tesorivo>" --display=headless "--drive-c=${_tesorivo_made}/screenshot-drive"
+  COMMAND "${CMAKE_COMMAND}" -E env "${_tesorivo_no_settings}"
+          "$<TARGET_FILE:tesorivo>" --display=headless "--drive-c=${_tesorivo_made}/screenshot-drive"
           "--keys=${_tesorivo_made}/screenshot-keys" "--snapshot-dir=${_tesorivo_shots}"
   COMMAND "${CMAKE_COMMAND}" -E remove "${_tesorivo_shots}/tesorivo-book.txt"
   DEPENDS tesorivo "${_tesorivo_book}" "${_tesorivo_made}/screenshot-keys"
@@ -103,7 +109,9 @@ list(APPEND _tesorivo_made_files "${_tesorivo_made}/it/tesorivo.1.gz")
 add_custom_target(tesorivo_desktop_files ALL DEPENDS ${_tesorivo_made_files})
 
 install(TARGETS tesorivo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(TARGETS tesorivo_display_module LIBRARY DESTINATION "${TESORIVO_MODULE_DIR}")
+# The module as the build made it, never stripped afterwards: the executable checks it against the
+# seal taken at its link.
+install(FILES "$<TARGET_FILE:tesorivo_display_module>" DESTINATION "${TESORIVO_MODULE_DIR}")
 install(FILES "${_tesorivo_dist}/tesorivo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesorivo_dist}/example.tesorivo.tesorivo.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesorivo_dist}/tesorivo.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
@@ -112,7 +120,9 @@ install(FILES "${_tesorivo_dist}/tesorivo.bash-completion" DESTINATION "${CMAKE_
         RENAME tesorivo)
 install(FILES "${_tesorivo_made}/it/tesorivo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/it/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/data/QUIRVAL.NLS" DESTINATION "${CMAKE_INSTALL_DATADIR}/tesorivo")
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz"
-        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# A person who installed the program reads its guide (English and Italian), not how to build it.
+install(FILES "${_tesorivo_dist}/copyright" "${_tesorivo_made}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${_tesorivo_made}/guide.md.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.md.gz)
+install(FILES "${_tesorivo_made}/guida.md.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME LEGGIMI.md.gz)
 
 include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAccountBytes(bytes, read, kWhere);
   } catch (const FatalError& e) {
     if (!isReaderError(e.text)) fault("unexpected error", e.text);
-    if (e.where.rfind(std::string(kWhere) + ", line ", 0) != 0) fault("error without its line", e.where);
+    if (e.where != kWhere || e.line < 1) fault("error without its line", fatalErrorLine(e));
     if (!sameBook(read, fresh)) fault("a refused file changed the book");
     return 0;
   }

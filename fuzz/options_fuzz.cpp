@@ -17,6 +17,7 @@
 
 #include "apps/program/program_options.hpp"
 #include "apps/report/report_options.hpp"
+#include "hosts/options/currency.hpp"
 #include "hosts/options/report_request.hpp"
 
 namespace {
@@ -63,6 +64,8 @@ void checkHost(const std::vector<std::string>& args) {
   if (options.version) again.push_back("--version");
   if (!options.display.empty()) again.push_back("--display=" + options.display);
   if (options.scale != 0) again.push_back("--scale=" + std::to_string(options.scale));
+  again.push_back("--terminal-pixels=" + std::string(terminalPixelsName(options.terminalPixels)));
+  if (options.currency) again.push_back("--valuta=" + std::string(currencyName(*options.currency)));
   for (const auto& [name, value] :
        {std::pair{"--drive-c", options.driveC}, std::pair{"--keys", options.keys},
         std::pair{"--snapshot-dir", options.snapshotDir}, std::pair{"--screenshot", options.screenshot},
@@ -75,7 +78,9 @@ void checkHost(const std::vector<std::string>& args) {
   if (second.display != options.display || second.scale != options.scale || second.driveC != options.driveC ||
       second.keys != options.keys || second.snapshotDir != options.snapshotDir ||
       second.screenshot != options.screenshot || second.screenshotDir != options.screenshotDir ||
-      second.textDump != options.textDump || second.help != options.help || second.version != options.version)
+      second.textDump != options.textDump || second.help != options.help ||
+      second.version != options.version || second.terminalPixels != options.terminalPixels ||
+      second.currency != options.currency)
     fail("the program's options parse again to others");
 }
 
@@ -87,22 +92,25 @@ void checkReport(const std::vector<std::string>& args) {
   optional(again, "--operations", options.operations);
   optional(again, "--balance", options.balance);
   if (!options.compare.empty()) again.push_back("--compare=" + options.compare);
-  const char* formats[] = {"text", "csv", "json"};
+  const char* formats[] = {"text", "csv", "json", "xlsx"};
   again.push_back(std::string("--format=") + formats[static_cast<int>(options.format)]);
-  for (const auto& [name, value] : {std::pair{"--map", options.map}, std::pair{"--drive-c", options.driveC},
-                                    std::pair{"--book", options.book}}) {
+  if (options.currency) again.push_back("--valuta=" + std::string(currencyName(*options.currency)));
+  for (const auto& [name, value] :
+       {std::pair{"--output", options.output}, std::pair{"--map", options.map},
+        std::pair{"--drive-c", options.driveC}, std::pair{"--book", options.book}}) {
     if (value) again.push_back(std::string(name) + "=" + value->string());
   }
   ReportOptions second;
   if (!parse(again, second, parseReportOptions)) fail("what the report's options took does not parse again");
   if (second.operations != options.operations || second.balance != options.balance ||
       second.compare != options.compare || second.format != options.format || second.map != options.map ||
-      second.driveC != options.driveC || second.book != options.book)
+      second.driveC != options.driveC || second.book != options.book || second.output != options.output ||
+      second.currency != options.currency)
     fail("the report's options parse again to others");
 
   ReportRequest request;
-  const std::string error =
-      readReportRequest(*options.operations, *options.balance, options.compare, request);
+  const std::string error = readReportRequest(*options.operations, *options.balance, options.compare,
+                                              options.currency.value_or(Currency::Lire), request);
   if (!error.empty()) {
     if (error.rfind("--", 0) != 0) fail("a refused value does not name its option");
     return;

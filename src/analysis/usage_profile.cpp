@@ -23,10 +23,13 @@ bool takeOperationsAnswer(std::string_view text, UsageProfile& profile) {
   return profile.declaredOperations != 0;
 }
 
-bool takeBalanceAnswer(std::string_view text, UsageProfile& profile) {
+bool takeBalanceAnswer(std::string_view text, UsageProfile& profile, Currency currency) {
   double value = 0;
   if (text.empty() || !readAnswer(text, value)) return false;
-  profile.averageBalance = value;
+  // A euro balance whose lire lie beyond a double is asked again, as a number beyond it is.
+  const double lire = lireOf(value, currency);
+  if (!std::isfinite(lire)) return false;
+  profile.averageBalance = lire;
   return true;
 }
 

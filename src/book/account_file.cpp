@@ -130,7 +130,7 @@ class ItemReader {
   }
 
   [[noreturn]] void fail(std::string_view text, std::size_t at) const {
-    throw FatalError{std::string(text), std::string(where_) + ", line " + std::to_string(lineAt(at))};
+    throw FatalError{std::string(text), std::string(where_), lineAt(at)};
   }
 
   std::string_view bytes_;
@@ -267,7 +267,8 @@ void readAccountBytes(std::string_view bytes, AccountBook& book, std::string_vie
 
 void loadAccountFile(const DriveC& drive, std::string_view dosPath, AccountBook& book) {
   std::string bytes;
-  if (const char* error = drive.readFile(dosPath, bytes)) throw FatalError{error, drive.describe(dosPath)};
+  if (const char* error = drive.readFile(dosPath, bytes, kMaxAccountFileBytes))
+    throw FatalError{error, drive.describe(dosPath)};
   readAccountBytes(bytes, book, drive.describe(dosPath));
 }
 

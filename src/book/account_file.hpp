@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,12 @@ namespace tesorivo {
 
 // Where the program keeps its account book.
 inline constexpr std::string_view kDataPath = "C:\\QUIRVAL\\QUIRVAL.NLS";
+
+// The most an account file may hold, from any source. A full book (51 records of seven numbers and
+// 102 names, each as long as a line of typing) is a few tens of kilobytes; this leaves room for
+// names of any length a person types, and stops a file of gigabytes from filling the memory. A
+// longer one is not read ("Out of memory", as the PC had no room for it).
+inline constexpr std::size_t kMaxAccountFileBytes = 4 * 1024 * 1024;
 
 // Reads the account file at dosPath into the book: the three last indexes, the name entries up to
 // them and the records up to the last record; everything else is left as it is. Throws FatalError.

@@ -14,6 +14,9 @@ constexpr std::string_view kLongHeader2 =
     "S N. Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
 constexpr std::string_view kLongRow =
     "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+// The amounts' columns of the lire, in euros with cents.
+constexpr std::string_view kLongRowEuro =
+    "# ## \\          \\ \\          \\ ##.#### %   ##.#### %  \xD5 ####.## \xD5 ###.## n. ####";
 
 constexpr std::string_view kShortHeader1 =
     "                           Tasso       Tasso       Spese    Costo   Operaz.";
@@ -21,6 +24,8 @@ constexpr std::string_view kShortHeader2 =
     "Banca        Conto         Attivo     Passivo      Fisse    Operaz. Franche";
 constexpr std::string_view kShortRow =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
+constexpr std::string_view kShortRowEuro =
+    "\\          \\ \\          \\ ##.#### %   ##.#### %  \xD5 ####.## \xD5 ###.## n. ####";
 
 // The long row's columns; the short row's are the same less the mark and the number, five columns
 // to the left.
@@ -37,7 +42,7 @@ constexpr auto kShortColumns = [] {
 
 // Both layouts show the same fields; the long one starts with the selection mark and the number.
 void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std::string_view picture,
-                     bool markAndNumber) {
+                     bool markAndNumber, Currency currency) {
   const AccountRecord& r = book.records[static_cast<std::size_t>(record)];
   const PictureValue values[] = {book.selectionFlags[static_cast<std::size_t>(record)],
                                  double(record + 1),
@@ -45,8 +50,8 @@ void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std:
                                  book.accountNameOf(record),
                                  r[creditRate],
                                  r[debitRate],
-                                 r[fixedCharges],
-                                 r[costPerOperation],
+                                 amountIn(r[fixedCharges], currency),
+                                 amountIn(r[costPerOperation], currency),
                                  r[freeOperations]};
   text.placeCursor(4 + record, 1);
   text.setColour(rowColour(record));
@@ -62,8 +67,8 @@ void writeAccountTableHeader(TextWriter& text) {
   text.writeLine(kLongHeader2);
 }
 
-void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record) {
-  writeAccountRow(text, book, record, kLongRow, true);
+void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record, Currency currency) {
+  writeAccountRow(text, book, record, currency == Currency::Euro ? kLongRowEuro : kLongRow, true, currency);
 }
 
 void writeLegendHeader(TextWriter& text) {
@@ -72,8 +77,9 @@ void writeLegendHeader(TextWriter& text) {
   text.writeLine(kShortHeader2);
 }
 
-void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record) {
-  writeAccountRow(text, book, record, kShortRow, false);
+void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record, Currency currency) {
+  writeAccountRow(text, book, record, currency == Currency::Euro ? kShortRowEuro : kShortRow, false,
+                  currency);
 }
 
 TableLayout longTableLayout() { return {kLongHeader1, kLongHeader2, kLongColumns}; }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "book/account_book.hpp"
+#include "text/money.hpp"
 #include "text/text_writer.hpp"
 
 namespace tesorivo {
@@ -17,12 +18,13 @@ constexpr int rowColour(int record) { return record < 12 ? kColourBase + record 
 
 // The two header lines of the long table, in colour 2 from row 1.
 void writeAccountTableHeader(TextWriter& text);
-// Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout.
-void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record);
+// Places the cursor at row 4 + i, sets the row colour and writes record i in the long layout, its
+// amounts in the currency: whole lire, or euros with cents in the same columns.
+void writeAccountRowLong(TextWriter& text, const AccountBook& book, int record, Currency currency);
 
 // The header of the chart's legend at the cursor, in colour 2, and record i's short row at row 4 + i.
 void writeLegendHeader(TextWriter& text);
-void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record);
+void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record, Currency currency);
 
 // The table as a reader that lays it out in columns takes it (a screen reader's table): its two
 // header lines as written, and where each column stands, 1-based and inclusive. Every word of the

@@ -5,10 +5,12 @@
 
 namespace tesorivo {
 
-// Draws onto the writer's screen, which must be the pixel screen. False when the gate stopped it.
+// Draws onto the writer's screen, which must be the pixel screen, its text's amounts in the currency.
+// False when the gate stopped it.
 inline bool drawChart(TextWriter& text, ChartDrawings& drawings, Comparison& comparison,
-                      const AccountBook& book, const UsageProfile& profile, ChartPassGate& gate) {
-  writeChartText(text, comparison, book, profile);
+                      const AccountBook& book, const UsageProfile& profile, Currency currency,
+                      ChartPassGate& gate) {
+  writeChartText(text, comparison, book, profile, currency);
   return drawChartPasses(text.screen(), drawings, comparison, book, profile, gate);
 }
 

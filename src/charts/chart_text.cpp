@@ -16,25 +16,43 @@ constexpr std::string_view kScaleRight =
 constexpr std::string_view kBalanceLeft = "                  ####.# M         0";
 constexpr std::string_view kScaleLeft =
     "####.# M |            |            |            |           | ###.# M";
+// The same in thousands of euros, in the same widths.
+constexpr std::string_view kBalanceRightEuro = "                                   0         ####.# k";
+constexpr std::string_view kScaleRightEuro =
+    "####.# k |                         |            |           | ###.# k";
+constexpr std::string_view kBalanceLeftEuro = "                  ####.# k         0";
+constexpr std::string_view kScaleLeftEuro =
+    "####.# k |            |            |            |           | ###.# k";
 constexpr std::string_view kOperationsLabel = "#### Op.-";
 
-void writeScales(TextWriter& text, const UsageProfile& profile) {
+struct ScalePictures {
+  std::string_view balanceRight, scaleRight, balanceLeft, scaleLeft;
+};
+constexpr ScalePictures kLireScales{kBalanceRight, kScaleRight, kBalanceLeft, kScaleLeft};
+constexpr ScalePictures kEuroScales{kBalanceRightEuro, kScaleRightEuro, kBalanceLeftEuro, kScaleLeftEuro};
+
+void writeScales(TextWriter& text, const UsageProfile& profile, Currency currency) {
   const double balance = profile.averageBalance;
-  const double leftEnd = -profile.balanceHundreds * kScaleStep;
-  const double rightEnd = profile.balanceHundreds * kScaleStep;
+  const bool euro = currency == Currency::Euro;
+  const ScalePictures& pictures = euro ? kEuroScales : kLireScales;
+  // The map's edges stand at -200% and 200% of the balance in whole hundreds of lire.
+  const double shown = euro ? amountIn(balance, currency) / 1000 : balance / 1000000;
+  const double rightEnd =
+      euro ? amountIn(200 * profile.balanceHundreds, currency) / 1000 : profile.balanceHundreds * kScaleStep;
+  const double leftEnd = euro ? -rightEnd : -profile.balanceHundreds * kScaleStep;
   text.setColour(11);
   // A balance of exactly 0 writes both layouts, the second over the first.
   if (balance >= 0) {
     text.placeCursor(23, 1);
-    text.writeWithPicture(kBalanceRight, {balance / 1000000}, true);
+    text.writeWithPicture(pictures.balanceRight, {shown}, true);
     text.placeCursor(24, 1);
-    text.writeWithPicture(kScaleRight, {leftEnd, rightEnd}, true);
+    text.writeWithPicture(pictures.scaleRight, {leftEnd, rightEnd}, true);
   }
   if (balance <= 0) {
     text.placeCursor(23, 1);
-    text.writeWithPicture(kBalanceLeft, {balance / 1000000}, true);
+    text.writeWithPicture(pictures.balanceLeft, {shown}, true);
     text.placeCursor(24, 1);
-    text.writeWithPicture(kScaleLeft, {leftEnd, rightEnd}, true);
+    text.writeWithPicture(pictures.scaleLeft, {leftEnd, rightEnd}, true);
   }
 }
 
@@ -62,14 +80,14 @@ double cappedComparedIndex(double last) {
 }
 
 void writeChartText(TextWriter& text, Comparison& comparison, const AccountBook& book,
-                    const UsageProfile& profile) {
+                    const UsageProfile& profile, Currency currency) {
   text.clearScreen();
   const double last = cappedComparedIndex(comparison.lastComparedIndex);
   comparison.lastComparedIndex = last;
   writeLegendHeader(text);
   // A fractional last index keeps its whole part of rows.
-  for (int i = 0; i <= last; ++i) writeAccountRowShort(text, book, i);
-  writeScales(text, profile);
+  for (int i = 0; i <= last; ++i) writeAccountRowShort(text, book, i, currency);
+  writeScales(text, profile, currency);
   writeChartLabels(text, profile);
 }
 

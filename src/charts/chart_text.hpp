@@ -3,6 +3,7 @@
 #include "analysis/usage_profile.hpp"
 #include "analysis/yield_model.hpp"
 #include "book/account_book.hpp"
+#include "text/money.hpp"
 #include "text/text_writer.hpp"
 
 namespace tesorivo {
@@ -12,8 +13,9 @@ namespace tesorivo {
 double cappedComparedIndex(double last);
 
 // Clears the screen, caps the comparison's lastComparedIndex and writes the legend of the compared
-// records, the balance scales and the labels of the two plots.
+// records, the balance scales and the labels of the two plots; amounts in the currency, the scales
+// in millions of lire or thousands of euros.
 void writeChartText(TextWriter& text, Comparison& comparison, const AccountBook& book,
-                    const UsageProfile& profile);
+                    const UsageProfile& profile, Currency currency);
 
 }  // namespace tesorivo

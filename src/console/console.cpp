@@ -1,6 +1,7 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "console/line_editor.hpp"
@@ -78,14 +79,18 @@ std::string Console::promptText(std::string_view prompt) {
   }
 }
 
-double Console::promptNumber(std::string_view prompt) {
+double Console::promptNumber(std::string_view prompt) { return promptNumber(prompt, 1); }
+
+double Console::promptNumber(std::string_view prompt, double factor) {
   for (;;) {
     const std::string entry = promptEntry(prompt);
-    const NumberReading reading = readNumberChecked(entry);
+    NumberReading reading = readNumberChecked(entry);
     const bool onlyBlanksAfter =
         std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(std::min(reading.end, entry.size())),
                     entry.end(), isBlank);
-    if (onlyBlanksAfter && reading.status == NumberStatus::Ok) return reading.value;
+    const double value = reading.value * factor;
+    if (reading.status == NumberStatus::Ok && !std::isfinite(value)) reading.status = NumberStatus::Overflow;
+    if (onlyBlanksAfter && reading.status == NumberStatus::Ok) return value;
     lineFeed();
     if (onlyBlanksAfter)
       writeText(reading.status == NumberStatus::Overflow ? "Overflow" : "Type mismatch", true);

@@ -26,6 +26,9 @@ class Console : public TextWriter {
 
   std::string promptText(std::string_view prompt);
   double promptNumber(std::string_view prompt);
+  // The number typed in a unit of `factor` (lire to the euro, say), times factor: a product beyond a
+  // double is refused with "Overflow", as a number beyond it is.
+  double promptNumber(std::string_view prompt, double factor);
   KeyText pollKey();
   KeyText waitKey();
   // A key wait that any key ends ("Premi un tasto.", a finished chart), hinted to the display.

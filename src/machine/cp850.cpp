@@ -48,6 +48,10 @@ constexpr std::array<char32_t, 256> kUnicodeOf = {
 
 char32_t cp850ToUnicode(std::uint8_t code) { return kUnicodeOf[code]; }
 
+char32_t pcCharToUnicode(std::uint8_t code, CodePage page) {
+  return page == CodePage::Cp858 && code == kEuroSignCode ? U'\u20AC' : kUnicodeOf[code];
+}
+
 std::optional<std::uint8_t> unicodeToCp850(char32_t character) {
   // ¶ and § have a printable code as well as a glyph among the controls: the printable one wins, as
   // 32 does over 0 for the space.

@@ -33,11 +33,14 @@ std::string folderOf(const std::string& path) {
 // A save's copy of FILE is FILE.tesorivo-PID-XXXXXX.tmp until it is renamed into place.
 constexpr std::string_view kCopyMark = ".tesorivo-";
 constexpr std::string_view kCopyEnd = ".tmp";
+constexpr std::size_t kCopyTag = 6;
 
-bool isCopyOf(std::string_view name, std::string_view file) {
-  return name.size() > file.size() + kCopyMark.size() + kCopyEnd.size() &&
-         name.substr(0, file.size()) == file && name.substr(file.size(), kCopyMark.size()) == kCopyMark &&
-         name.substr(name.size() - kCopyEnd.size()) == kCopyEnd;
+// The first bytes of a name, at most `most`, cut before a UTF-8 character's continuation bytes.
+std::string_view cutName(std::string_view name, std::size_t most) {
+  if (name.size() <= most) return name;
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
 }
 
 // The new copy of a save, removed unless it has been renamed into place.
@@ -64,8 +67,7 @@ class TemporaryFile {
         c = kDigits[seed % 36];
         seed /= 36;
       }
-      const std::string candidate =
-          target + std::string(kCopyMark) + std::to_string(pid) + "-" + suffix + std::string(kCopyEnd);
+      const std::string candidate = joinPath(parentOf(target), copyNameOf(fileNameOf(target), pid, suffix));
       const FileError error = files_.createFile(candidate, like, handle_);
       if (error == FileError::None) {
         path_ = candidate;
@@ -124,6 +126,40 @@ std::string fileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string copyNameOf(std::string_view file, unsigned long process, std::string_view tag) {
+  std::string end(kCopyMark);
+  end += std::to_string(process);
+  end += '-';
+  end += tag;
+  end += kCopyEnd;
+  std::string name(cutName(file, kNameLimit > end.size() ? kNameLimit - end.size() : 0));
+  return name + end;
+}
+
+bool isCopyOf(std::string_view name, std::string_view file, unsigned long* process) {
+  if (name.size() < kCopyEnd.size() || name.substr(name.size() - kCopyEnd.size()) != kCopyEnd) return false;
+  const std::size_t mark = name.rfind(kCopyMark);
+  if (mark == std::string_view::npos) return false;
+  const std::string_view middle =
+      name.substr(mark + kCopyMark.size(), name.size() - kCopyEnd.size() - mark - kCopyMark.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string_view::npos) return false;
+  // Six letters or digits as a write makes it; a shorter or longer one is taken as earlier sweeps took it.
+  const std::string_view tag = middle.substr(dash + 1);
+  if (tag.empty() || tag.size() > 2 * kCopyTag) return false;
+  for (const char c : tag) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  unsigned long pid = 0;
+  for (const char c : middle.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 999999999ul) return false;
+    pid = pid * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (copyNameOf(file, pid, tag) != name) return false;
+  if (process != nullptr) *process = pid;
+  return true;
+}
+
 const char* loadErrorText(FileError error) {
   switch (error) {
     case FileError::NoEntry:
@@ -132,6 +168,8 @@ const char* loadErrorText(FileError error) {
       return "Path not found";
     case FileError::Denied:
       return "Permission denied";
+    case FileError::TooLarge:
+      return "Out of memory";
     default:
       return "Path/File access error";
   }
@@ -229,13 +267,13 @@ std::string DriveC::describe(std::string_view dosPath) const {
   return text;
 }
 
-const char* DriveC::readFile(std::string_view dosPath, std::string& bytes) const {
+const char* DriveC::readFile(std::string_view dosPath, std::string& bytes, std::size_t limit) const {
   const Resolved resolved = resolve(dosPath);
   if (resolved.lookup == Lookup::PathMissing) return "Path not found";
   if (claimHandle_ >= 0) removeStaleCopies(resolved.hostPath);
   if (resolved.lookup == Lookup::FileMissing) return "File not found";
   bytes.clear();
-  const FileError error = files_->readFile(resolved.hostPath, bytes);
+  const FileError error = files_->readFile(resolved.hostPath, bytes, limit);
   return error == FileError::None ? nullptr : loadErrorText(error);
 }
 
@@ -277,30 +315,88 @@ FileError createHostFile(HostFiles& files, const std::string& path, std::string_
   return error;
 }
 
+std::string makeCopyBeside(HostFiles& files, const std::string& path, FileError& error) {
+  const std::string target = followLinks(files, path);
+  if (target.empty()) {
+    error = FileError::Other;
+    return {};
+  }
+  TemporaryFile copy(files);
+  error = copy.create(target, std::string());
+  if (error == FileError::None) error = copy.close();
+  if (error != FileError::None) return {};
+  std::string made = copy.path();
+  copy.keep();
+  return made;
+}
+
 const char* DriveC::replaceFile(std::string_view dosPath, std::string_view bytes) const {
   const Resolved resolved = resolve(dosPath);
   if (resolved.lookup == Lookup::PathMissing) return "Path not found";
   const FileError error = replaceHostFile(*files_, resolved.hostPath, bytes);
-  return error == FileError::None ? nullptr : saveErrorText(error);
+  if (error != FileError::None) return saveErrorText(error);
+  if (claimHandle_ >= 0) holdTheBook(resolved.hostPath);
+  return nullptr;
 }
 
-void DriveC::removeStaleCopies(const std::string& file) const {
-  const std::string target = followLinks(*files_, file);
+namespace {
+
+// Removes the copies of the file at path that writes killed half-way left beside it: all of them,
+// or only those of processes that have ended.
+void removeCopies(HostFiles& files, const std::string& file, bool onlyOfEndedProcesses) {
+  const std::string target = followLinks(files, file);
   if (target.empty()) return;
   const std::string name = fileNameOf(target);
   const std::string folder = folderOf(target);
   std::vector<std::string> names;
-  if (files_->listFolder(folder, names) != FileError::None) return;
+  if (files.listFolder(folder, names) != FileError::None) return;
   for (const std::string& entry : names) {
-    if (!isCopyOf(entry, name)) continue;
+    unsigned long process = 0;
+    if (!isCopyOf(entry, name, &process)) continue;
+    if (onlyOfEndedProcesses && (process == files.processId() || files.processRuns(process))) continue;
     const std::string path = joinPath(folder, entry);
-    if (files_->entryAt(path) == EntryKind::File) files_->remove(path);
+    if (files.entryAt(path) == EntryKind::File) files.remove(path);
   }
 }
 
+}  // namespace
+
+void DriveC::removeStaleCopies(const std::string& file) const {
+  removeCopies(*files_, file, false);
+  const std::string target = followLinks(*files_, file);
+  const std::string oldClaim = joinPath(folderOf(target.empty() ? file : target), kOldClaimFileName);
+  if (files_->entryAt(oldClaim) == EntryKind::File) files_->remove(oldClaim);
+}
+
+void DriveC::holdTheBook(const std::string& hostPath) const {
+  const std::string book = followLinks(*files_, hostPath);
+  if (book.empty() || files_->kindOf(book) != EntryKind::File) return;
+  const Claim claim = files_->claim(book);
+  if (claim.outcome != Claim::Outcome::Held) return;
+  if (bookHandle_ >= 0) files_->close(bookHandle_);
+  bookHandle_ = claim.handle;
+}
+
 DriveC::~DriveC() {
+  if (bookHandle_ >= 0) files_->close(bookHandle_);
   if (claimHandle_ >= 0) files_->close(claimHandle_);
 }
+
+namespace {
+
+// A claim that is not this process's, as the drive tells it.
+DriveC::Claiming refusedClaim(const Claim& claim, DriveC::Claiming result) {
+  result.error = claim.error;
+  if (claim.outcome == Claim::Outcome::HeldByOther) {
+    result.outcome = DriveC::Claiming::Outcome::HeldByOther;
+    result.holder = claim.holder;
+  } else {
+    result.outcome = DriveC::Claiming::Outcome::Impossible;
+  }
+  return result;
+}
+
+}  // namespace
 
 DriveC::Claiming DriveC::claim(std::string_view dosPath) {
   Claiming result;
@@ -309,28 +405,86 @@ DriveC::Claiming DriveC::claim(std::string_view dosPath) {
     result.outcome = Claiming::Outcome::NoFolder;
     return result;
   }
-  const std::string book = followLinks(*files_, resolved.hostPath);
-  result.claimPath = joinPath(folderOf(book.empty() ? resolved.hostPath : book), kClaimFileName);
+  const std::string linked = followLinks(*files_, resolved.hostPath);
+  const std::string book = linked.empty() ? resolved.hostPath : linked;
+  result.claimPath = folderOf(book);
   if (claimHandle_ >= 0) {
     result.outcome = Claiming::Outcome::Claimed;
     return result;
   }
-  const Claim claim = files_->claim(result.claimPath);
-  result.error = claim.error;
-  switch (claim.outcome) {
-    case Claim::Outcome::Held:
-      claimHandle_ = claim.handle;
-      result.outcome = Claiming::Outcome::Claimed;
-      break;
-    case Claim::Outcome::HeldByOther:
-      result.outcome = Claiming::Outcome::HeldByOther;
-      result.holder = claim.holder;
-      break;
-    case Claim::Outcome::Unavailable:
-      result.outcome = Claiming::Outcome::Impossible;
-      break;
+  const Claim folder = files_->claim(result.claimPath);
+  // A file system that cannot lock a folder (a network one) leaves the book's file alone to hold.
+  const bool folderLess =
+      folder.outcome == Claim::Outcome::Unavailable && folder.error == FileError::NotSupported;
+  if (folder.outcome != Claim::Outcome::Held && !folderLess) return refusedClaim(folder, result);
+  auto letFolderGo = [&] {
+    if (folder.outcome == Claim::Outcome::Held) files_->close(folder.handle);
+  };
+  // A book shared with another folder through a hard link is held there too. A book that cannot be
+  // opened is the load's to report.
+  Claim file;
+  if (files_->kindOf(book) == EntryKind::File) {
+    file = files_->claim(book);
+    if (file.outcome == Claim::Outcome::HeldByOther) {
+      letFolderGo();
+      return refusedClaim(file, result);
+    }
   }
+  if (folderLess && file.outcome != Claim::Outcome::Held) return refusedClaim(folder, result);
+  // Never held where no save could be made.
+  if (const FileError error = files_->mayWrite(result.claimPath); error != FileError::None) {
+    if (file.outcome == Claim::Outcome::Held) files_->close(file.handle);
+    letFolderGo();
+    result.outcome = Claiming::Outcome::Impossible;
+    result.error = error;
+    return result;
+  }
+  if (folder.outcome == Claim::Outcome::Held) {
+    claimHandle_ = folder.handle;
+    if (file.outcome == Claim::Outcome::Held) bookHandle_ = file.handle;
+  } else {
+    claimHandle_ = file.handle;  // the book's file alone; each save's new file is held beside it
+  }
+  result.outcome = Claiming::Outcome::Claimed;
+  result.error = FileError::None;
   return result;
+}
+
+bool takesABooksPlace(HostFiles& files, const std::vector<std::string>& books, const std::string& path) {
+  const std::string target = followLinks(files, path);
+  if (target.empty()) return false;  // links without an end: the write fails on its own
+  FileId targetId;
+  const bool there = files.identify(target, targetId) == FileError::None;
+  FileId folderId;
+  const bool inAFolder = files.identify(folderOf(target), folderId) == FileError::None;
+  for (const std::string& named : books) {
+    const std::string book = followLinks(files, named);
+    if (book.empty()) continue;
+    FileId bookId;
+    if (there && files.identify(book, bookId) == FileError::None && bookId == targetId) return true;
+    FileId bookFolderId;
+    if (inAFolder && equalIgnoringAsciiCase(fileNameOf(book), fileNameOf(target)) &&
+        files.identify(folderOf(book), bookFolderId) == FileError::None && bookFolderId == folderId)
+      return true;
+  }
+  // Another run's book: a file that run holds its claim on.
+  if (!there || files.kindOf(target) != EntryKind::File) return false;
+  const Claim claim = files.claim(target);
+  if (claim.outcome == Claim::Outcome::Held) files.close(claim.handle);
+  return claim.outcome == Claim::Outcome::HeldByOther;
+}
+
+FileError replaceOutputFile(HostFiles& files, const std::vector<std::string>& books, const std::string& path,
+                            std::string_view bytes) {
+  if (takesABooksPlace(files, books, path)) return FileError::IsTheBook;
+  removeCopies(files, path, true);
+  return replaceHostFile(files, path, bytes);
+}
+
+FileError createOutputFile(HostFiles& files, const std::vector<std::string>& books, const std::string& path,
+                           std::string_view bytes) {
+  if (takesABooksPlace(files, books, path)) return FileError::IsTheBook;
+  return createHostFile(files, path, bytes);
 }
 
 }  // namespace tesorivo

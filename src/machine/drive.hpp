@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/host_files.hpp"
 
@@ -20,6 +22,32 @@ FileError replaceHostFile(HostFiles& files, const std::string& path, std::string
 // nothing there is touched. A failed write removes the file it began.
 FileError createHostFile(HostFiles& files, const std::string& path, std::string_view bytes);
 
+// Whether a file written at path for a person (a picture, a dump, a report) would take the place of
+// an account book: one of `books` (host paths, there or not) by any name that leads to it (a
+// symbolic link, a hard link, another spelling of the path, the same name in another case in its
+// folder, which the drive's look-up would take for it), or a book that another run holds.
+bool takesABooksPlace(HostFiles& files, const std::vector<std::string>& books, const std::string& path);
+// replaceHostFile and createHostFile for a person's file: IsTheBook, and nothing written, where it
+// would take a book's place; the copies that killed writes of the same file left are swept first.
+FileError replaceOutputFile(HostFiles& files, const std::vector<std::string>& books, const std::string& path,
+                            std::string_view bytes);
+FileError createOutputFile(HostFiles& files, const std::vector<std::string>& books, const std::string& path,
+                           std::string_view bytes);
+
+// A new empty file beside the file at path (beside the one a link leads to), named as a write's copy
+// of it (copyNameOf), for a writer that can only write by name: its path, or empty and the error.
+// It is the writer's to remove.
+std::string makeCopyBeside(HostFiles& files, const std::string& path, FileError& error);
+
+// The longest name a folder entry may have, in bytes, on the file systems the host writes to.
+inline constexpr std::size_t kNameLimit = 255;
+// The name of the copy that a write of the file named `file` makes beside it, by the process
+// `process`, with the six characters `tag`: the file's name (cut, on a character's boundary, where the
+// whole would pass kNameLimit), ".tesorivo-", the process, "-", the tag and ".tmp".
+std::string copyNameOf(std::string_view file, unsigned long process, std::string_view tag);
+// Whether `name` is such a copy of `file`, and by which process.
+bool isCopyOf(std::string_view name, std::string_view file, unsigned long* process = nullptr);
+
 // Drive C: of the emulated PC is a folder of the host, and every file of the program is read and
 // written here, through the host's files. DOS names are looked up with their exact case first, else
 // the first case-insensitive match in byte order; a file a save creates gets the name as the
@@ -33,11 +61,13 @@ class DriveC {
   // The failures below are nullptr for none, else the DOS error text: "File not found",
   // "Path not found", "Permission denied", "Disk full" or "Path/File access error".
 
-  // Reads the whole file at dosPath into bytes.
-  [[nodiscard]] const char* readFile(std::string_view dosPath, std::string& bytes) const;
+  // Reads the whole file at dosPath into bytes, if it holds at most `limit` bytes ("Out of memory"
+  // when more: the PC would have had no room for it).
+  [[nodiscard]] const char* readFile(std::string_view dosPath, std::string& bytes, std::size_t limit) const;
   // Puts bytes in place of the file at dosPath, or creates it. The new copy is written beside the
   // old one, flushed, renamed over it and the rename flushed with the folder, so a failure at any
-  // point leaves the old file whole. A symbolic link is followed and stays.
+  // point leaves the old file whole. A symbolic link is followed and stays. A drive that holds its
+  // claim holds it on the new file too.
   [[nodiscard]] const char* replaceFile(std::string_view dosPath, std::string_view bytes) const;
 
   enum class Lookup { Found, FileMissing, PathMissing };
@@ -53,10 +83,12 @@ class DriveC {
   std::string describe(std::string_view dosPath) const;
 
   // Claims the book at dosPath for this process while the drive lives, so that two runs never keep
-  // the same book apart. The claim is kClaimFileName in the folder the book is saved in (the one a
-  // symbolic link leads to), where a save needs to write anyway; it goes with the process, however
-  // it ends. A drive that holds its claim removes the copies that a save killed half-way left beside
-  // the book, the next time the book is read.
+  // the same book apart. The claim is held on the folder the book is saved in (the one a symbolic
+  // link leads to), which nothing can take away from under a run, and on the book's file, which two
+  // folders may share through a hard link; the folder must be one this process may write, as a save
+  // needs. It makes no file and goes with the process, however it ends. A drive that holds its claim
+  // removes the copies that a save killed half-way left beside the book (and the claim file of
+  // earlier versions), the next time the book is read.
   struct Claiming {
     enum class Outcome {
       Claimed,
@@ -67,10 +99,11 @@ class DriveC {
     Outcome outcome = Outcome::Impossible;
     long holder = -1;
     FileError error = FileError::Other;
-    std::string claimPath;  // the host path of the claim
+    std::string claimPath;  // the host path of the book's folder
   };
   Claiming claim(std::string_view dosPath);
-  static constexpr const char* kClaimFileName = ".tesorivo-lock";
+  // The file that earlier versions claimed the book with.
+  static constexpr const char* kOldClaimFileName = ".tesorivo-lock";
 
   ~DriveC();
   DriveC(const DriveC&) = delete;
@@ -78,10 +111,13 @@ class DriveC {
 
  private:
   void removeStaleCopies(const std::string& file) const;
+  // The claim moved to the book's file as it now is (a save puts a new one in its place).
+  void holdTheBook(const std::string& hostPath) const;
 
   std::string root_;
   HostFiles* files_;
-  int claimHandle_ = -1;
+  int claimHandle_ = -1;         // the book's folder
+  mutable int bookHandle_ = -1;  // the book's file, as the last save left it
 };
 
 // Host paths as the drive builds them: '/' between names.

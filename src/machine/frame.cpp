@@ -22,7 +22,8 @@ void renderFrame(const ScreenMemory& screen, IndexedFrame& frame, bool blinkHidd
   }
   const bool tall = screen.setup() == ScreenSetup::Text80x25;
   const int glyphHeight = tall ? 16 : 8;
-  const unsigned char* glyphs = tall ? font::glyphs8x16 : font::glyphs8x8;
+  const unsigned char* glyphs =
+      tall ? font::glyphs8x16Of(screen.codePage()) : font::glyphs8x8Of(screen.codePage());
   frame.height = screen.rows() * glyphHeight;
   frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
   for (int row = 1; row <= screen.rows(); ++row) {

@@ -72,6 +72,26 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+using Problem = KeyScriptError::Problem;
+
+std::string englishMessage(Problem problem, const std::string& detail) {
+  switch (problem) {
+    case Problem::UnclosedBrace:
+      return "unclosed {";
+    case Problem::UnknownKeyName:
+      return "unknown key name {" + detail + "}";
+    case Problem::BadSnapshotName:
+      return "a snapshot name is letters, digits, - and _: {" + detail + "}";
+    case Problem::InvalidUtf8:
+      return "invalid UTF-8";
+    case Problem::NotInCp850:
+      return "CP850 has no character " + detail;
+    case Problem::None:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& error) {
@@ -79,8 +99,8 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
   std::vector<KeyText>* keys = &script.typeAhead;
   int line = 1;
   int column = 1;
-  const auto fail = [&](int atColumn, std::string message) {
-    error = KeyScriptError{line, atColumn, std::move(message)};
+  const auto fail = [&](int atColumn, KeyScriptError::Problem problem, std::string detail) {
+    error = KeyScriptError{line, atColumn, problem, detail, englishMessage(problem, detail)};
     return std::nullopt;
   };
 
@@ -102,7 +122,8 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
         continue;
       }
       const std::size_t close = text.find_first_of("}\r\n", at + 1);
-      if (close == std::string_view::npos || text[close] != '}') return fail(column, "unclosed {");
+      if (close == std::string_view::npos || text[close] != '}')
+        return fail(column, Problem::UnclosedBrace, {});
       const std::string_view name = text.substr(at + 1, close - at - 1);
       if (name == "IDLE") {
         script.barriers.push_back({});
@@ -112,7 +133,7 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
         bool valid = !snapshot.empty();
         for (char n : snapshot) valid = valid && isSnapshotNameCharacter(n);
         if (!valid) {
-          return fail(column, "a snapshot name is letters, digits, - and _: {" + printable(name) + "}");
+          return fail(column, Problem::BadSnapshotName, printable(name));
         }
         script.barriers.push_back({std::string(snapshot), {}});
         keys = &script.barriers.back().keys;
@@ -121,7 +142,7 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
         for (const NamedKey& named : namedKeys()) {
           if (named.name == name) found = &named;
         }
-        if (!found) return fail(column, "unknown key name {" + printable(name) + "}");
+        if (!found) return fail(column, Problem::UnknownKeyName, printable(name));
         keys->push_back(found->key);
       }
       // The name is ASCII when it is valid, so bytes and characters agree.
@@ -131,11 +152,11 @@ std::optional<KeyScript> parseKeyScript(std::string_view text, KeyScriptError& e
     }
     char32_t character = 0;
     std::size_t length = 0;
-    if (!decodeUtf8(text, at, character, length)) return fail(column, "invalid UTF-8");
+    if (!decodeUtf8(text, at, character, length)) return fail(column, Problem::InvalidUtf8, {});
     const std::optional<std::uint8_t> code =
         character == U'\t' ? std::optional<std::uint8_t>(key::kTab) : unicodeToCp850(character);
     if (!code) {
-      return fail(column, "CP850 has no character " + codePointName(character));
+      return fail(column, Problem::NotInCp850, codePointName(character));
     }
     keys->push_back(key::character(*code));
     at += length;

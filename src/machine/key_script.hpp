@@ -22,9 +22,12 @@ struct KeyScript {
 };
 
 struct KeyScriptError {
+  enum class Problem { None, UnclosedBrace, UnknownKeyName, BadSnapshotName, InvalidUtf8, NotInCp850 };
   int line = 0;  // 1-based; columns count characters, not bytes
   int column = 0;
-  std::string message;
+  Problem problem = Problem::None;
+  std::string detail;   // the braces' name (ASCII, "?" for any other byte), or the character ("U+20AC")
+  std::string message;  // in English: "unknown key name {ENTRE}"
 };
 
 // The script text is UTF-8: each character types its CP850 key, line ends are skipped, named keys

@@ -27,13 +27,31 @@ void ScreenMemory::putCharacter(int row, int column, std::uint8_t character, std
   cells_[at] = Cell{character, colour};
   drawnOver_[at] = 0;
   ++generation_;
-  if (!isGraphics()) return;
+  if (isGraphics()) drawGlyph(at, row, column);
+}
+
+void ScreenMemory::drawGlyph(std::size_t at, int row, int column) {
   // The glyph replaces the whole 8x8 cell: its dots in the colour, the rest black.
-  const unsigned char* glyph = &font::glyphs8x8[character * 8u];
+  const Cell& cell = cells_[at];
+  const unsigned char* glyph = &font::glyphs8x8Of(codePage_)[cell.character * 8u];
   const int x0 = (column - 1) * 8;
   for (int line = 0; line < 8; ++line) {
     std::uint8_t* out = &pixels_[static_cast<std::size_t>((row - 1) * 8 + line) * kPixelWidth + x0];
-    for (int bit = 0; bit < 8; ++bit) out[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
+    for (int bit = 0; bit < 8; ++bit) out[bit] = (glyph[line] & (0x80 >> bit)) ? cell.colour : 0;
+  }
+}
+
+void ScreenMemory::setCodePage(CodePage page) {
+  if (page == codePage_) return;
+  codePage_ = page;
+  ++generation_;
+  if (!isGraphics()) return;
+  // Only the euro sign's code differs between the two.
+  for (int row = 1; row <= rows(); ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = index(row, column);
+      if (cells_[at].character == kEuroSignCode && drawnOver_[at] == 0) drawGlyph(at, row, column);
+    }
   }
 }
 

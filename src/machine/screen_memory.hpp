@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "machine/cp850.hpp"
+
 namespace tesorivo {
 
 enum class ScreenSetup { Text80x25, Text80x43, Graphics640x480 };
@@ -34,6 +36,11 @@ class ScreenMemory {
   void clear();                   // every cell and pixel colour 0
 
   ScreenSetup setup() const { return setup_; }
+
+  // The code page the characters are shown in, kept across set-ups; CP850 until set. Cells already
+  // on the pixel screen are drawn again in the new one.
+  void setCodePage(CodePage page);
+  CodePage codePage() const { return codePage_; }
   int rows() const { return rowsOf(setup_); }
   bool isGraphics() const { return setup_ == ScreenSetup::Graphics640x480; }
 
@@ -78,7 +85,10 @@ class ScreenMemory {
     return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
   }
 
+  void drawGlyph(std::size_t at, int row, int column);
+
   ScreenSetup setup_ = ScreenSetup::Text80x25;
+  CodePage codePage_ = CodePage::Cp850;
   std::array<Cell, kColumns * kMaxRows> cells_{};
   std::array<std::uint8_t, kColumns * kMaxRows> drawnOver_{};
   std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels_{};

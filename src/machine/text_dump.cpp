@@ -15,7 +15,7 @@ std::string textDump(const ScreenMemory& screen) {
       if (graphics && screen.cellDrawnOver(row, column)) {
         appendUtf8(out, U'\u2591');
       } else {
-        appendUtf8(out, cp850ToUnicode(screen.cell(row, column).character));
+        appendUtf8(out, pcCharToUnicode(screen.cell(row, column).character, screen.codePage()));
       }
     }
     out += '\n';

@@ -105,7 +105,8 @@ int computeReport(const AccountBook& book, const ReportRequest& request, Report&
     TextWriter text(*map);
     text.setScreen(ScreenSetup::Graphics640x480);
     UnstoppedPasses gate;
-    drawChart(text, *drawings, comparison, *compared, profile, gate);
+    map->setCodePage(codePageOf(request.currency));
+    drawChart(text, *drawings, comparison, *compared, profile, request.currency, gate);
   }
   comparison.lastComparedIndex = cappedComparedIndex(comparison.lastComparedIndex);
   comparison.parameters = YieldParameters::forSweep();

@@ -32,8 +32,10 @@ struct CompareChoice {
 };
 
 struct ReportRequest {
-  UsageProfile profile;
+  UsageProfile profile;  // in lire, as the model takes it
   CompareChoice compare;
+  // What the forms and the map show amounts in; the report itself is computed in lire.
+  Currency currency = Currency::Lire;
 };
 
 // The grid of the chart's last passes: balance factors -200 to 200, operations factors 0 to 250.
@@ -50,7 +52,7 @@ struct ReportRow {
   int bookRecord = -1;  // index in the book as read, which --compare numbers from 1; -1 past the book
   std::string bank;     // CP850, empty for a slot past the book
   std::string account;  // CP850, empty for a slot past the book
-  double netYield = 0;  // at balance and operations factors 100, in lire
+  double netYield = 0;  // at balance and operations factors 100, in lire (as every amount here)
   double differenceFromBest = 0;
   int pointsWon = 0;  // of the finest grid
   double shareWonPercent = 0;
@@ -99,8 +101,32 @@ int recordNotInBook(const AccountBook& book, const CompareChoice& choice);
 // What the text calls a compared place past the book's last record.
 std::string_view emptySlotName();
 
-// The three output formats, in UTF-8. CSV and JSON name their fields in English whatever the
-// language, and write numbers with a dot.
+// The numbers of a row as the text table shows them, read back as numbers: the net yield and the
+// difference from the best in whole lire (in euros: to the cent), the share to four places, the box in
+// whole lire (euros to the cent) and whole operations. A spreadsheet that holds these sums what the
+// table says.
+struct ShownRow {
+  double netYield = 0;
+  double differenceFromBest = 0;
+  double shareWonPercent = 0;
+  double balanceMin = 0;
+  double balanceMax = 0;
+  double operationsMin = 0;
+  double operationsMax = 0;
+};
+ShownRow shownNumbers(const ReportRow& row, Currency currency);
+// The profile as the text's first lines show it, asked and counted, in the request's currency.
+struct ShownProfile {
+  double operations = 0;
+  double balance = 0;
+  double operationsCounted = 0;
+  double balanceCounted = 0;
+};
+ShownProfile shownProfile(const Report& report);
+
+// The three output formats, in UTF-8, amounts in the request's currency. CSV and JSON name their
+// fields in English whatever the language, and write numbers with a dot; in euros they say so in a
+// currency field.
 std::string reportText(const Report& report);
 std::string reportCsv(const Report& report);
 std::string reportJson(const Report& report);

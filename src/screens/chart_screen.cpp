@@ -26,7 +26,7 @@ NextScreen showChartScreen(Program& program) {
   SessionWatcher* watcher = program.watcher;
   if (watcher != nullptr) watcher->chartOpens(program);
   const bool finished = drawChart(program.console, *program.chartDrawings, program.comparison, program.book,
-                                  program.profile, gate);
+                                  program.profile, program.currency, gate);
   if (watcher != nullptr) watcher->chartEnds(program, finished);
   if (finished) program.console.waitAnyKey();
   return NextScreen{ScreenId::MainScreen};

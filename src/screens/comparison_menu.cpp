@@ -30,7 +30,8 @@ void drawMenu(Program& program) {
   console.clearScreen();
   writeAccountTableHeader(console);
   const int last = program.book.lastRecord();
-  for (int i = 0; i <= last && i <= kLastSlot; ++i) writeAccountRowLong(console, program.book, i);
+  for (int i = 0; i <= last && i <= kLastSlot; ++i)
+    writeAccountRowLong(console, program.book, i, program.currency);
   console.setColour(10);
   console.writeLine("");
   console.writeLine("");
@@ -77,7 +78,7 @@ NextScreen showComparisonMenu(Program& program) {
       case '5':
         return {ScreenId::AutomaticSelection};
       default:
-        askUsageProfile(console, program.profile);
+        askUsageProfile(console, program.profile, program.currency);
         if (program.watcher != nullptr) program.watcher->profileTaken(program);
         continue;
     }

@@ -1,5 +1,6 @@
 // The commands that change the book: selection, insertion, modification, deletion, and the
 // reordering they all end in.
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ constexpr std::string_view kCreditLabel = "Tasso  Attivo %: ";
 constexpr std::string_view kDebitLabel = "Tasso Passivo %: ";
 constexpr std::string_view kChargesLabel = "Spese Fisse: L. ";
 constexpr std::string_view kCostLabel = "Costo singola operazione: L. ";
+// The euro sign where the lire's "L." stands.
+constexpr std::string_view kChargesLabelEuro = "Spese Fisse: \xD5 ";
+constexpr std::string_view kCostLabelEuro = "Costo singola operazione: \xD5 ";
 constexpr std::string_view kFreeLabel = "Numero operazioni franche: n. ";
 
 // Said when a name table has no room for a new name; the name is asked again.
@@ -72,6 +76,13 @@ AccountRecord& openDialog(Program& program, int record, std::string_view title) 
 
 void save(Program& program) { saveAccountFile(program.drive, kDataPath, program.book); }
 
+std::string_view chargesLabel(const Program& program) {
+  return program.currency == Currency::Euro ? kChargesLabelEuro : kChargesLabel;
+}
+std::string_view costLabel(const Program& program) {
+  return program.currency == Currency::Euro ? kCostLabelEuro : kCostLabel;
+}
+
 }  // namespace
 
 NextScreen toggleSelection(Program& program, int recordNumber) {
@@ -99,9 +110,11 @@ NextScreen insertRecord(Program& program) {
   console.writeLine("");
   record[debitRate] = console.promptNumber(kDebitLabel);
   console.writeLine("");
-  record[fixedCharges] = console.promptNumber(kChargesLabel);
+  // Amounts typed in euros are kept in lire.
+  const double lirePerUnit = tesorivo::lirePerUnit(program.currency);
+  record[fixedCharges] = console.promptNumber(chargesLabel(program), lirePerUnit);
   console.writeLine("");
-  record[costPerOperation] = console.promptNumber(kCostLabel);
+  record[costPerOperation] = console.promptNumber(costLabel(program), lirePerUnit);
   console.writeLine("");
   record[freeOperations] = console.promptNumber(kFreeLabel);
   save(program);
@@ -129,21 +142,32 @@ NextScreen modifyRecord(Program& program, int recordNumber) {
       if (answer.empty() || storeName(program, *kind, r, answer)) break;
     }
   }
-  const std::pair<std::string_view, AccountField> numbers[] = {{kCreditLabel, creditRate},
-                                                               {kDebitLabel, debitRate},
-                                                               {kChargesLabel, fixedCharges},
-                                                               {kCostLabel, costPerOperation},
-                                                               {kFreeLabel, freeOperations}};
-  for (const auto& [label, field] : numbers) {
+  struct NumberItem {
+    std::string_view label;
+    AccountField field;
+    bool amount;  // shown and asked in the currency
+  };
+  const NumberItem numbers[] = {{kCreditLabel, creditRate, false},
+                                {kDebitLabel, debitRate, false},
+                                {chargesLabel(program), fixedCharges, true},
+                                {costLabel(program), costPerOperation, true},
+                                {kFreeLabel, freeOperations, false}};
+  for (const auto& [label, field, amount] : numbers) {
     showCurrent(label);
-    console.writeNumber(record[field], true);
+    if (amount) {
+      // An empty answer keeps the lire as they are: the euros shown are rounded to the cent.
+      console.writeText(amountText(record[field], program.currency) + " ", true);
+    } else {
+      console.writeNumber(record[field], true);
+    }
     console.setColour(11);
     const std::string answer = console.promptText(label);
     if (answer.empty()) continue;
-    // An answer the reading rule cannot take (too large, a type mark that does not fit) keeps
-    // the old value, like an empty one.
+    // An answer the reading rule cannot take (too large, a type mark that does not fit, euros whose
+    // lire lie beyond a double) keeps the old value, like an empty one.
     const NumberReading reading = readNumberChecked(answer);
-    if (reading.status == NumberStatus::Ok) record[field] = reading.value;
+    const double value = amount ? lireOf(reading.value, program.currency) : reading.value;
+    if (reading.status == NumberStatus::Ok && std::isfinite(value)) record[field] = value;
   }
   save(program);
   console.clearScreen();

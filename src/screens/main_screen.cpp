@@ -74,7 +74,7 @@ NextScreen redrawMainScreen(Program& program) {
   Console& console = program.console;
   writeAccountTableHeader(console);
   const int last = program.book.lastRecord();
-  for (int i = 0; i <= last; ++i) writeAccountRowLong(console, program.book, i);
+  for (int i = 0; i <= last; ++i) writeAccountRowLong(console, program.book, i, program.currency);
   console.setColour(2);
   console.placeCursor(55, 1);
   console.writeText("Premi: Numeri da 1 a", false);

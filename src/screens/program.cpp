@@ -16,7 +16,7 @@ void startUp(Program& program) {
   console.placeCursor(23, 32);
   console.writeLine("Premi un tasto.");
   console.waitAnyKey();
-  askUsageProfile(console, program.profile);
+  askUsageProfile(console, program.profile, program.currency);
   if (program.watcher != nullptr) program.watcher->profileTaken(program);
   console.setScreen(ScreenSetup::Graphics640x480);
 }
@@ -63,6 +63,7 @@ ExitStatus runToEnd(Program& program, std::string& internalError) {
     try {
       runProgram(program);
     } catch (const FatalError& error) {
+      program.fatalError = error;
       program.console.showFatalReport(error);
     }
   } catch (const ProgramEnd& end) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/usage_profile.hpp"
@@ -10,6 +11,8 @@
 #include "machine/drive.hpp"
 #include "machine/exit_status.hpp"
 #include "machine/machine.hpp"
+#include "text/errors.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -31,10 +34,16 @@ class SessionWatcher {
 
 // Everything that lives for the whole run. Screens receive it; nothing else is global.
 struct Program {
-  Program(Machine& machine, const DriveC& drive) : console(machine), drive(drive) {}
+  // The currency is the host's choice for the run: amounts are shown and asked in it (the screen in
+  // CP858 for the euro sign), while the book and the model stay in lire.
+  Program(Machine& machine, const DriveC& drive, Currency currency = Currency::Lire)
+      : console(machine), drive(drive), currency(currency) {
+    machine.screen().setCodePage(codePageOf(currency));
+  }
 
   Console console;
   const DriveC& drive;
+  const Currency currency;
 
   AccountBook book;
   UsageProfile profile;
@@ -42,6 +51,8 @@ struct Program {
   std::string commandBuffer;  // the main screen's three keys
   // Scratch of the chart passes, allocated once with the program.
   std::unique_ptr<ChartDrawings> chartDrawings = std::make_unique<ChartDrawings>();
+  // The error that ended the run through the fatal error report, for a host to say it too.
+  std::optional<FatalError> fatalError;
   // The host's, when it follows the session; none by default.
   SessionWatcher* watcher = nullptr;
 };

@@ -8,8 +8,9 @@ namespace tesorivo {
 void startUp(Program& program);
 void showLogo(Console& console);
 void showTitleScreen(Console& console);
-// Asks the two questions on row 23 of the current screen and fills the profile.
-void askUsageProfile(Console& console, UsageProfile& profile);
+// Asks the two questions on row 23 of the current screen and fills the profile; the balance in the
+// currency, which its question names after it.
+void askUsageProfile(Console& console, UsageProfile& profile, Currency currency);
 
 // The hub and the way out.
 NextScreen showMainScreen(Program& program);    // fresh entry

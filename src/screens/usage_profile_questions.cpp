@@ -5,7 +5,11 @@
 
 namespace tesorivo {
 
-void askUsageProfile(Console& console, UsageProfile& profile) {
+void askUsageProfile(Console& console, UsageProfile& profile, Currency currency) {
+  // The lire's question as it always was; in euros the sign follows it, so the answer says its unit.
+  const std::string balanceQuestion = currency == Currency::Euro
+                                          ? "Quale sar\x85 la giacenza media probabile? \xD5 "
+                                          : "Quale sar\x85 la giacenza media probabile? ";
   for (;;) {
     console.setColour(11);
     console.placeCursor(23, 15);
@@ -17,7 +21,7 @@ void askUsageProfile(Console& console, UsageProfile& profile) {
     console.writeLine(std::string(80, ' '));
     console.setColour(10);
     console.placeCursor(23, 20);
-    if (takeBalanceAnswer(console.promptText("Quale sar\x85 la giacenza media probabile? "), profile)) break;
+    if (takeBalanceAnswer(console.promptText(balanceQuestion), profile, currency)) break;
   }
   setWholeHundreds(profile);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -64,6 +65,40 @@ DecimalForm decimalForm(double value) {
   while (form.count > 1 && form.digits[form.count - 1] == '0') --form.count;
   form.exponent = power - (form.count - 1);
   return form;
+}
+
+bool addOneToLast(char* digits, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  return true;
+}
+
+FixedDigits roundToPlaces(const DecimalForm& form, int decimals) {
+  FixedDigits fixed;
+  fixed.decimals = decimals;
+  const int top = form.top();
+  // Zero's lone digit stands for no digit before the point: it is below 1.
+  int integers = form.isZero() ? 0 : std::max(top + 1, 0);
+  const int length = integers + decimals;
+  // Slot 0 is kept free for a carry digit.
+  char* slots = fixed.digits.data() + 1;
+  std::fill(slots, slots + length, '0');
+  const int keep = form.isZero() ? 0 : std::min(form.count, form.count + form.exponent + decimals);
+  for (int j = 0; j < keep; ++j) slots[integers - 1 - (top - j)] = form.digits[j];
+  const bool roundUp = keep >= 0 && keep < form.count && form.digits[keep] >= '5';
+  if (roundUp && addOneToLast(slots, length)) {
+    fixed.digits[0] = '1';
+    ++integers;
+  } else {
+    std::memmove(fixed.digits.data(), slots, static_cast<std::size_t>(length));
+  }
+  fixed.integerCount = integers;
+  return fixed;
 }
 
 void appendExponentDigits(std::string& out, int exponent) {

@@ -31,6 +31,22 @@ struct DecimalForm {
 // is zero's.
 DecimalForm decimalForm(double value);
 
+// Adds one to the last of `count` decimal digits; true when it carries out of the first.
+bool addOneToLast(char* digits, int count);
+
+// Room for the integer digits of the largest double, one carry digit and up to kMaxPlaces decimals.
+inline constexpr int kMaxPlaces = 24;
+inline constexpr int kFixedCapacity = 320 + kMaxPlaces;
+
+// The magnitude of a decimal form rounded half up to `decimals` places (at most kMaxPlaces), as the
+// pictures' fields round: integerCount digits (none below 1), then exactly `decimals` digits.
+struct FixedDigits {
+  std::array<char, kFixedCapacity> digits{};
+  int integerCount = 0;
+  int decimals = 0;
+};
+FixedDigits roundToPlaces(const DecimalForm& form, int decimals);
+
 // Appends |exponent| with at least two digits.
 void appendExponentDigits(std::string& out, int exponent);
 

@@ -11,9 +11,13 @@
 namespace tesorivo {
 namespace {
 
+using decimal::addOneToLast;
 using decimal::DecimalForm;
+using decimal::FixedDigits;
+using decimal::roundToPlaces;
 
 constexpr int kMaxFieldWidth = 24;
+static_assert(kMaxFieldWidth <= decimal::kMaxPlaces, "a field's decimals are rounded by roundToPlaces");
 constexpr const char* kWhere = "applyPicture";
 
 enum class PieceKind { Literal, Numeric, Text, End };
@@ -75,52 +79,6 @@ void checkPicture(std::string_view picture) {
     pos = piece.end;
   }
   if (!anyField) illegalFunctionCall(kWhere);
-}
-
-// Adds one to the last of `count` decimal digits; true when it carries out of the first.
-bool addOneToLast(char* digits, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return false;
-    }
-    digits[i] = '0';
-  }
-  return true;
-}
-
-// Room for the integer digits of the largest double, one carry digit and the decimals.
-constexpr int kFixedCapacity = 320 + kMaxFieldWidth;
-
-// The magnitude of a decimal form rounded half up to `decimals` places: integerCount digits
-// (none below 1), then exactly `decimals` digits.
-struct FixedDigits {
-  std::array<char, kFixedCapacity> digits{};
-  int integerCount = 0;
-  int decimals = 0;
-};
-
-FixedDigits roundToPlaces(const DecimalForm& form, int decimals) {
-  FixedDigits fixed;
-  fixed.decimals = decimals;
-  const int top = form.top();
-  // Zero's lone digit stands for no digit before the point: it is below 1.
-  int integers = form.isZero() ? 0 : std::max(top + 1, 0);
-  const int length = integers + decimals;
-  // Slot 0 is kept free for a carry digit.
-  char* slots = fixed.digits.data() + 1;
-  std::fill(slots, slots + length, '0');
-  const int keep = form.isZero() ? 0 : std::min(form.count, form.count + form.exponent + decimals);
-  for (int j = 0; j < keep; ++j) slots[integers - 1 - (top - j)] = form.digits[j];
-  const bool roundUp = keep >= 0 && keep < form.count && form.digits[keep] >= '5';
-  if (roundUp && addOneToLast(slots, length)) {
-    fixed.digits[0] = '1';
-    ++integers;
-  } else {
-    std::memmove(fixed.digits.data(), slots, static_cast<std::size_t>(length));
-  }
-  fixed.integerCount = integers;
-  return fixed;
 }
 
 // "%", then the sign position, the leading significant digits, the decimals and a "D" exponent.

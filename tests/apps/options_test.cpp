@@ -107,16 +107,93 @@ TEST(HostOptions, ShortHelpAndVersion) {
 
 TEST(HostOptions, RefusesWhatItCannotTake) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--scale"},       {"--scale="},   {"--scale", "0"},
-      {"--scale=17"},    {"--scale=2x"}, {"--scale=99999999999999999999"},
-      {"--display=tty"}, {"--drive-c"},  {"--unknown"},
-      {"--unknown=1"},   {"-x"},         {"file.nls"},
+      {"--scale"},
+      {"--scale="},
+      {"--scale", "0"},
+      {"--scale=17"},
+      {"--scale=2x"},
+      {"--scale=99999999999999999999"},
+      {"--display=tty"},
+      {"--drive-c"},
+      {"--unknown"},
+      {"--unknown=1"},
+      {"-x"},
+      {"file.nls"},
       {"--help=1"},
+      {"--terminal-pixels=sixels"},
+      {"--terminal-pixels=SIXEL"},
+      {"--terminal-pixels"},
   };
   for (const auto& args : bad) {
     HostOptions options;
     EXPECT_FALSE(parse(args, options)) << args.front();
   }
+}
+
+TEST(HostOptions, TheTerminalsWayOfDrawingIsAutoUnlessOneIsNamed) {
+  HostOptions none;
+  ASSERT_TRUE(parse({}, none));
+  EXPECT_EQ(none.terminalPixels, TerminalPixels::Auto);
+  for (const auto& [name, pixels] :
+       {std::pair{"auto", TerminalPixels::Auto}, std::pair{"sixel", TerminalPixels::Sixel},
+        std::pair{"kitty", TerminalPixels::Kitty}, std::pair{"iterm", TerminalPixels::Iterm},
+        std::pair{"symbols", TerminalPixels::Symbols}}) {
+    HostOptions options;
+    ASSERT_TRUE(parse({std::string("--terminal-pixels=") + name}, options)) << name;
+    EXPECT_EQ(options.terminalPixels, pixels) << name;
+    EXPECT_EQ(terminalPixelsName(pixels), name);
+  }
+  std::string said;
+  HostOptions refused;
+  EXPECT_FALSE(parse({"--terminal-pixels", "vt340"}, refused, &said));
+  EXPECT_EQ(said, "tesorivo: --terminal-pixels takes auto, sixel, kitty, iterm or symbols, not vt340\n");
+}
+
+// --valuta of both commands: euro or lire, and nothing else.
+TEST(CommandLines, TheCurrencyIsEuroOrLire) {
+  for (const char* command : {"tesorivo", "report"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> profile = {"--operations=1", "--balance=1"};
+    auto parseIt = [&](std::vector<std::string> args, std::optional<Currency>& currency, std::string* said) {
+      if (std::string_view(command) == "report") {
+        args.insert(args.end(), profile.begin(), profile.end());
+        ReportOptions options;
+        const bool ok = parseWith(parseReportOptions, command, args, options, said);
+        currency = options.currency;
+        return ok;
+      }
+      HostOptions options;
+      const bool ok = parse(args, options, said);
+      currency = options.currency;
+      return ok;
+    };
+    std::optional<Currency> currency;
+    ASSERT_TRUE(parseIt({}, currency, nullptr));
+    EXPECT_EQ(currency, std::nullopt);  // the remembered one
+    ASSERT_TRUE(parseIt({"--valuta=euro"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Euro);
+    ASSERT_TRUE(parseIt({"--valuta", "lire"}, currency, nullptr));
+    EXPECT_EQ(currency, Currency::Lire);
+    std::string said;
+    for (const char* bad : {"--valuta=EURO", "--valuta=eur", "--valuta=", "--valuta=euro,lire"}) {
+      EXPECT_FALSE(parseIt({bad}, currency, &said)) << bad;
+      EXPECT_NE(said.find("--valuta"), std::string::npos) << said;
+    }
+  }
+}
+
+// The balance in euros is kept in lire and counted in whole hundreds of lire.
+TEST(ReportOptions, TheBalanceIsTakenInTheCurrency) {
+  ReportRequest r;
+  ASSERT_EQ(readReportRequest("150", "8550", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.currency, Currency::Euro);
+  EXPECT_EQ(r.profile.averageBalance, 8550 * 1936.27);
+  EXPECT_EQ(r.profile.balanceHundreds, 165551);
+  ASSERT_EQ(readReportRequest("150", "-0.05", "", Currency::Euro, r), "");
+  EXPECT_EQ(r.profile.balanceHundreds, -1);
+  // Euros whose lire lie beyond a number are refused, naming the option.
+  EXPECT_EQ(readReportRequest("150", "1e306", "", Currency::Euro, r).rfind("--balance: ", 0), 0u);
+  ASSERT_EQ(readReportRequest("150", "1e306", "", Currency::Lire, r), "");
 }
 
 TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
@@ -138,7 +215,7 @@ TEST(ReportOptions, TheProfileFollowsTheUsageProfilesRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operations) + " / " + c.balance);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", r), "");
+    ASSERT_EQ(readReportRequest(c.operations, c.balance, "", Currency::Lire, r), "");
     EXPECT_EQ(r.profile.declaredOperations, c.declared);
     EXPECT_EQ(r.profile.averageBalance, c.average);
     EXPECT_EQ(r.profile.operationsHundreds, c.operationsHundreds);
@@ -156,18 +233,27 @@ TEST(ReportOptions, ARefusedValueIsAUsageErrorNamingItsOption) {
       {"0", "1000", "", "--operations: the usage profile takes no zero operations"},
       {"-0.0", "1000", "", "--operations: the usage profile takes no zero operations"},
       {"", "1000", "", "--operations needs a value"},
-      {"abc", "1000", "", "--operations: cannot read \"abc\" as a number"},
-      {"15O", "1000", "", "--operations: cannot read \"15O\" as a number"},
+      {"abc", "1000", "",
+       "--operations: cannot read \"abc\" as a number: write the digits without separators, for example 150"},
+      {"15O", "1000", "",
+       "--operations: cannot read \"15O\" as a number: write the digits without separators, for example 150"},
       {"2.5%", "1000", "", "--operations: \"2.5%\" has a type mark that does not fit the number"},
       {"1e999", "1000", "", "--operations: \"1e999\" lies beyond the range of a number"},
       {"150", "", "", "--balance needs a value"},
-      {"150", "ciao", "", "--balance: cannot read \"ciao\" as a number"},
-      {"150", "1,000", "", "--balance: cannot read \"1,000\" as a number"},
+      {"150", "ciao", "",
+       "--balance: cannot read \"ciao\" as a number: write the digits without separators, for example "
+       "5000000"},
+      {"150", "1,000", "",
+       "--balance: cannot read \"1,000\" as a number: write the digits without separators, for example "
+       "5000000"},
+      {"150", "5.000.000", "",
+       "--balance: cannot read \"5.000.000\" as a number: write the digits without separators, for example "
+       "5000000"},
       {"150", "-1d400", "", "--balance: \"-1d400\" lies beyond the range of a number"},
   };
   for (const auto& c : cases) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, r), c.error);
+    EXPECT_EQ(readReportRequest(c.operations, c.balance, c.compare, Currency::Lire, r), c.error);
   }
 }
 
@@ -183,9 +269,12 @@ TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
   } cases[] = {
       {"0", "1000", "", Value::Operations, "operazioni: the usage profile takes no zero operations"},
       {"", "1000", "", Value::Operations, "operazioni needs a value"},
-      {"abc", "", "", Value::Operations, "operazioni: cannot read \"abc\" as a number"},
+      {"abc", "", "", Value::Operations,
+       "operazioni: cannot read \"abc\" as a number: write the digits without separators, for example 150"},
       {"150", "", "", Value::Balance, "giacenza needs a value"},
-      {"150", "1,000", "", Value::Balance, "giacenza: cannot read \"1,000\" as a number"},
+      {"150", "1,000", "", Value::Balance,
+       "giacenza: cannot read \"1,000\" as a number: write the digits without separators, for example "
+       "5000000"},
       {"150", "1000", "auto:10", Value::Compare,
        "--compare: the accuracy of auto is a digit from 0 to 9, not \"10\""},
       {"150", "1000", "", Value::None, ""},
@@ -193,8 +282,8 @@ TEST(ReportOptions, ACallerNamesTheProfilesValuesItsOwnWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operations) + " / " + c.balance + " / " + c.compare);
     ReportRequest r;
-    const RequestRefusal refusal =
-        readReportRequest(c.operations, c.balance, c.compare, ProfileNames{"operazioni", "giacenza"}, r);
+    const RequestRefusal refusal = readReportRequest(c.operations, c.balance, c.compare, Currency::Lire,
+                                                     ProfileNames{"operazioni", "giacenza"}, r);
     EXPECT_EQ(refusal.value, c.value);
     EXPECT_EQ(refusal.text, c.error);
   }
@@ -225,7 +314,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ReportRequest r;
-    ASSERT_EQ(readReportRequest("150", "1000", c.text, r), "");
+    ASSERT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), "");
     EXPECT_EQ(r.compare.kind, c.kind);
     EXPECT_EQ(r.compare.accuracy, c.accuracy);
     EXPECT_EQ(r.compare.count, c.count);
@@ -254,7 +343,7 @@ TEST(ReportOptions, TheThreeFormsOfTheComparedAccounts) {
   };
   for (const auto& c : refused) {
     ReportRequest r;
-    EXPECT_EQ(readReportRequest("150", "1000", c.text, r), c.error);
+    EXPECT_EQ(readReportRequest("150", "1000", c.text, Currency::Lire, r), c.error);
   }
 }
 

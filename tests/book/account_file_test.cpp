@@ -304,7 +304,9 @@ TEST(AccountFileReader, RefusesWhatItCannotTakeNamingTheLine) {
       ADD_FAILURE() << "no error";
     } catch (const FatalError& e) {
       EXPECT_EQ(e.text, c.text);
-      EXPECT_EQ(e.where, "C:\\F, line " + std::to_string(c.line));
+      EXPECT_EQ(e.where, "C:\\F");
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_EQ(fatalErrorLine(e), c.text + std::string(" in C:\\F, line ") + std::to_string(c.line));
     }
     EXPECT_EQ(book.bankNames[0], "KEPT");
     EXPECT_EQ(book.lastBankNameIndex, 0);
@@ -411,7 +413,8 @@ TEST_F(AccountFileOnDrive, LoadReadsTheFileAndNamesTheLineOfAnError) {
   put(on("quirval/Quirval.Nls"), "0\r\n0\r\n99\r\n");
   const FatalError e = errorOf([&] { loadAccountFile(drive_, kPath, book); });
   EXPECT_EQ(e.text, "Subscript out of range");
-  EXPECT_EQ(e.where, drive_.describe(kPath) + ", line 3");
+  EXPECT_EQ(e.where, drive_.describe(kPath));
+  EXPECT_EQ(e.line, 3);
   EXPECT_EQ(contents(on("quirval/Quirval.Nls")), "0\r\n0\r\n99\r\n");
 }
 
@@ -604,38 +607,52 @@ TEST_F(AccountFileOnDrive, ASaveKilledAtAnyStepLeavesTheOldBookOrTheNewOneWhole)
     DriveC next(root_, files);
     ASSERT_EQ(next.claim(kPath).outcome, DriveC::Claiming::Outcome::Claimed);
     std::string bytes;
-    ASSERT_EQ(next.readFile(kPath, bytes), nullptr);
-    EXPECT_EQ(files.namesIn(on("QUIRVAL")), (std::vector<std::string>{".tesorivo-lock", "QUIRVAL.NLS"}));
+    ASSERT_EQ(next.readFile(kPath, bytes, kMaxAccountFileBytes), nullptr);
+    EXPECT_EQ(files.namesIn(on("QUIRVAL")), std::vector<std::string>{"QUIRVAL.NLS"});
   }
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
 }
 
-// The copies of saves killed half-way are swept only by a drive that holds its claim: an unclaimed
-// one may be reading while another run saves. Look-alikes stay.
+// The copies of saves killed half-way, and the claim file of earlier versions, are swept only by a
+// drive that holds its claim: an unclaimed one may be reading while another run saves. Look-alikes
+// stay.
 TEST_F(AccountFileOnDrive, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFile) {
   put(on("QUIRVAL/QUIRVAL.NLS"), "old");
   const std::vector<std::string> kept = {"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
-                                         "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"};
+                                         "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig",
+                                         "QUIRVAL.NLS.tesorivo-x-AAAAAA.tmp"};
   for (const std::string& name : kept) put(on("QUIRVAL/" + name), "keep");
   put(on("QUIRVAL/QUIRVAL.NLS"), "old");
   put(on("QUIRVAL/QUIRVAL.NLS.tesorivo-77-ABCDEF.tmp"), "half a book");
+  put(on("QUIRVAL/.tesorivo-lock"), "123\n");
   std::string bytes;
-  ASSERT_EQ(drive_.readFile(kPath, bytes), nullptr);
-  EXPECT_EQ(listing(on("QUIRVAL")).size(), kept.size() + 1);
+  ASSERT_EQ(drive_.readFile(kPath, bytes, kMaxAccountFileBytes), nullptr);
+  EXPECT_EQ(listing(on("QUIRVAL")).size(), kept.size() + 2);
 
   DriveC claimed(root_, files_);
   ASSERT_EQ(claimed.claim(kPath).outcome, DriveC::Claiming::Outcome::Claimed);
-  ASSERT_EQ(claimed.readFile(kPath, bytes), nullptr);
+  ASSERT_EQ(claimed.readFile(kPath, bytes, kMaxAccountFileBytes), nullptr);
   EXPECT_EQ(bytes, "old");
-  std::vector<std::string> keptAndClaim = kept;
-  keptAndClaim.insert(keptAndClaim.begin(), DriveC::kClaimFileName);
-  EXPECT_EQ(listing(on("QUIRVAL")), keptAndClaim);
+  EXPECT_EQ(listing(on("QUIRVAL")), kept);
 }
 
-// The claim stands in the book's own folder (the one a link leads to), where every save writes
-// anyway; it is refused, never skipped, where it cannot be made.
-TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsOwnFolder) {
+// A book is read in bounded memory: one longer than the limit is refused, whatever its length.
+TEST_F(AccountFileOnDrive, ABookLongerThanTheLimitIsNotRead) {
+  AccountBook book = bookOf(kExample);
+  const std::string head(kExampleBytes);
+  put(on("QUIRVAL/QUIRVAL.NLS"), head + std::string(kMaxAccountFileBytes - head.size(), ' '));
+  loadAccountFile(drive_, kPath, book);  // at the limit: read, the rest ignored as the reader does
+  put(on("QUIRVAL/QUIRVAL.NLS"), head + std::string(kMaxAccountFileBytes + 1 - head.size(), ' '));
+  const FatalError error = errorOf([&] { loadAccountFile(drive_, kPath, book); });
+  EXPECT_EQ(error.text, "Out of memory");
+  EXPECT_EQ(error.where, drive_.describe(kPath));
+}
+
+// The claim is held on the book's own folder (the one a link leads to) and on the book's file: no
+// file of its own that could be removed or replaced, and a book shared by two folders through a
+// hard link is held in both. It is refused, never skipped, where no save could be made.
+TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsFolderAndItsFile) {
   using Outcome = DriveC::Claiming::Outcome;
   EXPECT_EQ(DriveC(root_, files_).claim(kPath).outcome, Outcome::NoFolder);  // nothing there to keep apart
 
@@ -643,31 +660,87 @@ TEST_F(AccountFileOnDrive, OneRunClaimsTheBookInItsOwnFolder) {
   DriveC first(root_, files_);
   const DriveC::Claiming claimed = first.claim(kPath);
   EXPECT_EQ(claimed.outcome, Outcome::Claimed);
-  EXPECT_EQ(claimed.claimPath, on("quirval/.tesorivo-lock"));
+  EXPECT_EQ(claimed.claimPath, on("quirval"));
   EXPECT_EQ(first.claim(kPath).outcome, Outcome::Claimed);  // claiming again changes nothing
+  EXPECT_TRUE(listing(on("quirval")).empty());              // and nothing was made
+  EXPECT_EQ(DriveC(root_, files_).claim(kPath).outcome, Outcome::HeldByOther);
 
-  test::MemoryFiles other;
-  other.putFile(outside("elsewhere/book.nls"), kExampleBytes);
-  other.putLink(on("QUIRVAL/QUIRVAL.NLS"), "../../elsewhere/book.nls");
-  other.claimedBy(outside("elsewhere/.tesorivo-lock"), 1234);
-  const DriveC::Claiming held = DriveC(root_, other).claim(kPath);
-  EXPECT_EQ(held.outcome, Outcome::HeldByOther);
-  EXPECT_EQ(held.holder, 1234);
+  struct Case {
+    const char* what;
+    std::function<void(test::MemoryFiles&)> setUp;
+    Outcome outcome;
+  };
+  const std::string book = on("QUIRVAL/QUIRVAL.NLS");
+  const Case cases[] = {
+      {"a link to a book whose folder another run holds",
+       [&](test::MemoryFiles& f) {
+         f.putFile(outside("elsewhere/book.nls"), kExampleBytes);
+         f.putLink(book, "../../elsewhere/book.nls");
+         f.claimedBy(outside("elsewhere"), 1234);
+       },
+       Outcome::HeldByOther},
+      {"a hard link to a book another run holds in its own folder",
+       [&](test::MemoryFiles& f) {
+         f.putFile(outside("D/QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
+         f.putHardLink(book, outside("D/QUIRVAL/QUIRVAL.NLS"));
+         f.claimedBy(outside("D/QUIRVAL/QUIRVAL.NLS"), 1234);
+       },
+       Outcome::HeldByOther},
+      {"the old claim file another run held, removed or in the way",
+       [&](test::MemoryFiles& f) {
+         f.putFile(book, kExampleBytes);
+         f.putFolder(on("QUIRVAL/.tesorivo-lock"));
+       },
+       Outcome::Claimed},
+      {"a drive folder no one may write, around a book folder one may",
+       [&](test::MemoryFiles& f) {
+         f.putFile(book, kExampleBytes);
+         f.denyWrites(root_);
+       },
+       Outcome::Claimed},
+      {"a file system that cannot lock a folder, the book's file held alone",
+       [&](test::MemoryFiles& f) {
+         f.putFile(book, kExampleBytes);
+         f.failAt(test::MemoryFiles::Step::Claim, FileError::NotSupported);
+       },
+       Outcome::Claimed},
+      {"a file system that cannot lock a folder, and no book to hold",
+       [&](test::MemoryFiles& f) {
+         f.putFolder(on("QUIRVAL"));
+         f.failAt(test::MemoryFiles::Step::Claim, FileError::NotSupported);
+       },
+       Outcome::Impossible},
+      {"a book folder that takes no new file",
+       [&](test::MemoryFiles& f) {
+         f.putFile(book, kExampleBytes);
+         f.denyWrites(on("QUIRVAL"));
+       },
+       Outcome::Impossible},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MemoryFiles files;
+    c.setUp(files);
+    const DriveC::Claiming claim = DriveC(root_, files).claim(kPath);
+    EXPECT_EQ(claim.outcome, c.outcome);
+    if (c.outcome == Outcome::HeldByOther) {
+      EXPECT_EQ(claim.holder, 1234);
+    }
+    if (c.outcome == Outcome::Impossible) {
+      EXPECT_NE(claim.error, FileError::None);
+    }
+  }
+}
 
-  // A drive folder no one may write does not matter; a book folder that takes no new file does.
-  test::MemoryFiles locked;
-  locked.putFile(on("QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
-  locked.denyWrites(root_);
-  EXPECT_EQ(DriveC(root_, locked).claim(kPath).outcome, Outcome::Claimed);
-  test::MemoryFiles readOnly;
-  readOnly.putFile(on("QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
-  readOnly.denyWrites(on("QUIRVAL"));
-  const DriveC::Claiming refused = DriveC(root_, readOnly).claim(kPath);
-  EXPECT_EQ(refused.outcome, Outcome::Impossible);
-  EXPECT_EQ(refused.error, FileError::Denied);
-  test::MemoryFiles taken;
-  taken.putFolder(on("QUIRVAL/.tesorivo-lock"));
-  EXPECT_EQ(DriveC(root_, taken).claim(kPath).error, FileError::NotAFile);
+// The claim follows the book from save to save: a save puts a new file in the book's place, which a
+// hard link made to it afterwards shares with the run that holds it.
+TEST_F(AccountFileOnDrive, TheClaimHoldsTheFileEachSaveLeaves) {
+  put(on("QUIRVAL/QUIRVAL.NLS"), kExampleBytes);
+  DriveC first(root_, files_);
+  ASSERT_EQ(first.claim(kPath).outcome, DriveC::Claiming::Outcome::Claimed);
+  saveAccountFile(first, kPath, bookOf(kExample));
+  files_.putHardLink(outside("D/QUIRVAL/QUIRVAL.NLS"), on("QUIRVAL/QUIRVAL.NLS"));
+  EXPECT_EQ(DriveC(outside("D"), files_).claim(kPath).outcome, DriveC::Claiming::Outcome::HeldByOther);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "analysis/analysis_fixture.hpp"
 #include "support/test_support.hpp"
@@ -40,7 +41,7 @@ AccountBook bookOfExtremes() {
   // Names of twelve characters and more, the widest numbers the fields take.
   analysis_test::appendAccount(book, "BANCA LUNGHISSIMA", "CONTO DI TUTTI",
                                {99.9999, 99.9999, 999999, 9999, 99999});
-  // Too wide for its field: the row leaves the columns.
+  // Too wide for its field in either currency: the row leaves the columns.
   analysis_test::appendAccount(book, "X", "Y", {1, 100, 0, 0, 0});
   return book;
 }
@@ -53,8 +54,11 @@ TEST(AccountTableLayout, HeaderWordsAndRowFieldsStandWithinTheColumns) {
     std::string everyColumn;
   };
   const Layout layouts[] = {{longTableLayout(), true, "xxxxxxxxx"}, {legendTableLayout(), false, "xxxxxxx"}};
-  for (const Layout& l : layouts) {
-    SCOPED_TRACE(l.longRows ? "long" : "legend");
+  for (const auto& [l, currency] :
+       {std::pair{layouts[0], Currency::Lire}, std::pair{layouts[0], Currency::Euro},
+        std::pair{layouts[1], Currency::Lire}, std::pair{layouts[1], Currency::Euro}}) {
+    SCOPED_TRACE(std::string(l.longRows ? "long" : "legend") +
+                 (currency == Currency::Euro ? " in euros" : " in lire"));
     auto screen = std::make_unique<ScreenMemory>();
     TextWriter text(*screen);
     text.setScreen(ScreenSetup::Graphics640x480);
@@ -66,9 +70,9 @@ TEST(AccountTableLayout, HeaderWordsAndRowFieldsStandWithinTheColumns) {
     }
     for (int r = 0; r <= book.lastRecord(); ++r) {
       if (l.longRows) {
-        writeAccountRowLong(text, book, r);
+        writeAccountRowLong(text, book, r, currency);
       } else {
-        writeAccountRowShort(text, book, r);
+        writeAccountRowShort(text, book, r, currency);
       }
     }
     EXPECT_EQ(test::screenRow(*screen, 1), std::string(l.layout.header1));

@@ -5,9 +5,11 @@
 #     the AppStream file passes appstreamcli validate-tree with the desktop entry and icons beside
 #     it, names the version being built as its newest release, in Italian too, and each of its
 #     screenshots is one the build made, of the size it says;
-#  3. the manual pages (English and Italian) and the changelog are compressed without a name or time
-#     in the header, the pages render with man -l without a warning, and each names every option that
-#     --help of both commands lists, in English and in Italian, and no other;
+#  3. the manual pages (English and Italian), the changelog and the user's guides are compressed
+#     without a name or time in the header, the guides tell a user how to use it (books in and out,
+#     backing up) and nothing of building it, the pages render with man -l without a warning, and
+#     each names every option that --help of every command lists, in English and in Italian, and no
+#     other;
 #  4. the installed executable finds its displays' module, tells its version and runs headless on the installed sample book;
 #  5. its first run in a new home makes the drive folder with the sample book and says so once, a
 #     second run changes nothing, and a drive folder that exists is never filled.
@@ -22,6 +24,8 @@ done
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/install.XXXXXX")
+# The user's own settings (a currency chosen once) are not the test's.
+export XDG_CONFIG_HOME="$work/config"
 cleanup() {
   if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "install test: kept $work" >&2; fi
 }
@@ -41,7 +45,8 @@ expected="usr/bin/tesorivo
 usr/lib/tesorivo/tesorivo-display.so
 usr/share/applications/tesorivo.desktop
 usr/share/bash-completion/completions/tesorivo
-usr/share/doc/tesorivo/README.md
+usr/share/doc/tesorivo/LEGGIMI.md.gz
+usr/share/doc/tesorivo/README.md.gz
 usr/share/doc/tesorivo/changelog.gz
 usr/share/doc/tesorivo/copyright
 usr/share/icons/hicolor/128x128/apps/tesorivo.png
@@ -109,7 +114,8 @@ done < <(sed -n -E 's|.*<image type="source" width="([0-9]+)" height="([0-9]+)">
 [ "$shots" -gt 0 ] || fail "the AppStream file names no screenshot"
 
 # 3. The compressed documents and the manual page.
-for gz in usr/share/man/man1/tesorivo.1.gz usr/share/man/it/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz; do
+for gz in usr/share/man/man1/tesorivo.1.gz usr/share/man/it/man1/tesorivo.1.gz usr/share/doc/tesorivo/changelog.gz \
+  usr/share/doc/tesorivo/README.md.gz usr/share/doc/tesorivo/LEGGIMI.md.gz; do
   gzip -t "$root/$gz" || fail "$gz is not gzip"
   # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.
   [ "$(od -An -tu1 -j3 -N5 "$root/$gz" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "$gz keeps a name or a time"
@@ -117,23 +123,34 @@ done
 LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/tesorivo.1.gz" \
   >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
 [ ! -s "$work/man.err" ] || fail "the manual page has warnings: $(cat "$work/man.err")"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS"; do
+# The guides are a user's, in each language: how to use the program, not how to build it.
+for guide in README LEGGIMI; do
+  zcat "$root/usr/share/doc/tesorivo/$guide.md.gz" >"$work/$guide.md"
+  grep -qE 'cmake|scripts/|ctest|apt-get' "$work/$guide.md" && fail "the $guide guide speaks of building the program"
+  grep -q 'tesorivo import' "$work/$guide.md" && grep -q 'tesorivo export' "$work/$guide.md" ||
+    fail "the $guide guide does not tell how to bring the book in and out"
+done
+grep -q '^## Backing up and moving the book' "$work/README.md" || fail "the guide has no section on backing up"
+grep -q '^## Copie di sicurezza' "$work/LEGGIMI.md" || fail "the Italian guide has no section on backing up"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS REPORT "IMPORT AND EXPORT" KEYS FILES "BACKING UP AND MOVING THE BOOK" ENVIRONMENT "EXIT STATUS"; do
   grep -q "^$section" "$work/man.txt" || fail "the manual page has no $section section"
 done
-for variable in XDG_DATA_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
+for variable in XDG_DATA_HOME XDG_CONFIG_HOME HOME DISPLAY WAYLAND_DISPLAY TERM COLORTERM ESCDELAY; do
   grep -qw "$variable" "$work/man.txt" || fail "the manual page does not mention $variable"
 done
 LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$root/usr/share/man/it/man1/tesorivo.1.gz" \
   >"$work/man-it.txt" 2>"$work/man-it.err" || fail "man -l failed on the Italian page: $(cat "$work/man-it.err")"
 [ ! -s "$work/man-it.err" ] || fail "the Italian manual page has warnings: $(cat "$work/man-it.err")"
-for section in NOME SINOSSI DESCRIZIONE OPZIONI RAPPORTO TASTI FILE AMBIENTE "STATO D'USCITA"; do
+for section in NOME SINOSSI DESCRIZIONE OPZIONI RAPPORTO "IMPORTARE ED ESPORTARE" TASTI FILE "COPIE DI SICUREZZA" AMBIENTE "STATO D'USCITA"; do
   grep -q "^$section" "$work/man-it.txt" || fail "the Italian manual page has no $section section"
 done
 # The installed executable finds its own catalogue: the helps in English and in Italian.
 options_of() { grep -o -- '--[a-z][a-z-]*' "$@" | LC_ALL=C sort -u; }
 for language in C.UTF-8 it_IT.UTF-8; do
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$language "$root/usr/bin/tesorivo" --help >"$work/help-$language.txt"
-  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$language "$root/usr/bin/tesorivo" report --help >>"$work/help-$language.txt"
+  for command in report import export; do
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$language "$root/usr/bin/tesorivo" $command --help >>"$work/help-$language.txt"
+  done
 done
 grep -q '^Uso: tesorivo \[OPZIONE\]' "$work/help-it_IT.UTF-8.txt" || fail "LANG=it_IT.UTF-8 gives no Italian help"
 grep -q '^Usage: tesorivo \[OPTION\]' "$work/help-C.UTF-8.txt" || fail "LANG=C.UTF-8 gives no English help"

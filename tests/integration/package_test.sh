@@ -14,6 +14,8 @@ done
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/package.XXXXXX")
+# The user's own settings (a currency chosen once) are not the test's.
+export XDG_CONFIG_HOME="$work/config"
 cleanup() {
   if [ -z "${TESORIVO_KEEP_TMP:-}" ]; then rm -rf "$work"; else echo "package test: kept $work" >&2; fi
 }

@@ -26,6 +26,8 @@ command -v tmux >/dev/null || { echo "terminal test: tmux is missing (Debian: tm
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/terminal.XXXXXX")
+# The user's own settings (a currency chosen once) are not the test's.
+export XDG_CONFIG_HOME="$work/config"
 socket="tesorivo-test-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {

@@ -11,19 +11,24 @@
 #     never Enter;
 #  5. after "*Break*" the window stays until a key, and the run ends with 1;
 #  6. a display that cannot be opened is named, in one line and nothing else;
-#  7. the first run's note shows before the logo and stays until a key, which the program does not get.
-# Usage: window_test.sh TESORIVO X11_FRAME
+#  7. the first run's note shows before the logo and stays until a key, which the program does not get;
+#  8. the window's icon (_NET_WM_ICON, as xprop reads it) is the desktop's icon of its size, pixel for
+#     pixel.
+# Usage: window_test.sh TESORIVO X11_FRAME ICON.png
 set -euo pipefail
 exe=$(realpath "$1")
 frame=$(realpath "$2")
+icon=$(realpath "$3")
 
-for tool in Xvfb xdotool setxkbmap xclip cmp; do
-  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (Debian: xvfb, xdotool, x11-xkb-utils, xclip)" >&2; exit 1; }
+for tool in Xvfb xdotool setxkbmap xclip cmp xprop python3; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (Debian: xvfb, xdotool, x11-xkb-utils, xclip, x11-utils, python3)" >&2; exit 1; }
 done
 
 tmp_root=${TESORIVO_TEST_TMP:-/tmp}
 mkdir -p "$tmp_root"
 work=$(mktemp -d "$tmp_root/window.XXXXXX")
+# The user's own settings (a currency chosen once) are not the test's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 program_pid=
 cleanup() {
@@ -135,6 +140,46 @@ status=0
 [ "$status" = 3 ] || fail "the headless run ended with $status: $(cat "$work/headless.log")"
 
 start_window "$work/one" "$work/one/C" --display=window --scale=1 --screenshot-dir="$work/shots"
+# --- 8. the icon, while the window is there --------------------------------------------------
+xprop -id "$window_id" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/icon.txt" 2>&1 ||
+  fail "xprop cannot read the window's properties: $(cat "$work/icon.txt")"
+python3 - "$icon" "$work/icon.txt" <<'PY' || fail "the window's icon is not $icon: $(head -c 200 "$work/icon.txt")"
+import struct, sys, zlib
+# The desktop's icon: an 8-bit RGBA PNG as rsvg-convert writes it, unfiltered row by row.
+data = open(sys.argv[1], "rb").read()
+at, idat = 8, b""
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        assert depth == 8 and colour == 6, "not 8-bit RGBA"
+    elif kind == b"IDAT":
+        idat += body
+    at += 12 + length
+raw, rows, stride = zlib.decompress(idat), [], width * 4
+previous = bytearray(stride)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a = line[x - 4] if x >= 4 else 0
+        b = previous[x]
+        c = previous[x - 4] if x >= 4 else 0
+        if kind == 1: line[x] = (line[x] + a) & 255
+        elif kind == 2: line[x] = (line[x] + b) & 255
+        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    previous = line
+wanted = [width, height] + [(r[x + 3] << 24) | (r[x] << 16) | (r[x + 1] << 8) | r[x + 2]
+                            for r in rows for x in range(0, stride, 4)]
+said = open(sys.argv[2]).read().split("=", 1)[1]
+got = [int(v) for v in said.replace("\n", " ").split(",")]
+sys.exit(0 if got == wanted else 1)
+PY
 start_up_keys
 "$frame" expect "$window_id" "$work/expected.png" 30 "$work/window.png" ||
   fail "the window does not show the headless frame (see $work/window.png)"

@@ -10,6 +10,10 @@
 //                                                  and its border lie where the PNG is of one colour,
 //                                                  3 when they hide some of its picture, 1 when no
 //                                                  note shows within SECONDS
+//   x11_frame within WINDOW EXPECTED.png X Y TOLERANCE SECONDS [LAST.png]
+//                                                  waits until the window shows the PNG at X,Y, each
+//                                                  channel within TOLERANCE (a sixel terminal's colours
+//                                                  are whole percent) (0), or gives up after SECONDS (1)
 //   x11_frame close WINDOW                         asks the window to close, as a title bar's X does
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -94,6 +98,27 @@ long differences(const Rgb& a, const Rgb& b) {
   return count;
 }
 
+// The pixels of the expected picture that the window's part at x, y shows otherwise, -1 when that
+// part is not all in the window.
+long differencesAt(const Rgb& shown, const Rgb& expected, int x, int y, int tolerance) {
+  if (x < 0 || y < 0 || x + expected.width > shown.width || y + expected.height > shown.height) return -1;
+  long count = 0;
+  for (int row = 0; row < expected.height; ++row) {
+    for (int column = 0; column < expected.width; ++column) {
+      const unsigned char* e = &expected.bytes[(static_cast<std::size_t>(row) * expected.width + column) * 3];
+      const unsigned char* s =
+          &shown.bytes[(static_cast<std::size_t>(row + y) * shown.width + column + x) * 3];
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(e[c] - s[c]) > tolerance) {
+          ++count;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
 // The rectangle round the pixels that show the note's box colour where the expected frame has
 // another; width 0 when there are none.
 struct Box {
@@ -133,7 +158,8 @@ bool plainUnder(const Rgb& expected, const Box& box) {
 int usage() {
   std::fputs(
       "usage: x11_frame grab WINDOW OUT.png | expect WINDOW EXPECTED.png SECONDS [LAST.png] |\n"
-      "       note WINDOW EXPECTED.png SECONDS [LAST.png] | close WINDOW\n",
+      "       note WINDOW EXPECTED.png SECONDS [LAST.png] |\n"
+      "       within WINDOW EXPECTED.png X Y TOLERANCE SECONDS [LAST.png] | close WINDOW\n",
       stderr);
   return 2;
 }
@@ -179,6 +205,32 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x11_frame: %ld pixels differ\n", lastDifference);
     }
     if (argc == 6 && !shown.bytes.empty()) writePng(argv[5], shown);
+    return 1;
+  }
+  if (command == "within" && (argc == 8 || argc == 9)) {
+    Rgb expected;
+    if (!readPng(argv[3], expected)) {
+      std::fprintf(stderr, "x11_frame: cannot read %s\n", argv[3]);
+      return 2;
+    }
+    const int x = std::atoi(argv[4]), y = std::atoi(argv[5]), tolerance = std::atoi(argv[6]);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(argv[7]));
+    Rgb shown;
+    long lastDifference = -2;
+    do {
+      if (grab(display, window, shown)) {
+        lastDifference = differencesAt(shown, expected, x, y, tolerance);
+        if (lastDifference == 0) return 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    if (lastDifference == -1) {
+      std::fprintf(stderr, "x11_frame: the window (%dx%d) does not hold %dx%d at %d,%d\n", shown.width,
+                   shown.height, expected.width, expected.height, x, y);
+    } else {
+      std::fprintf(stderr, "x11_frame: %ld pixels differ\n", lastDifference);
+    }
+    if (argc == 9 && !shown.bytes.empty()) writePng(argv[8], shown);
     return 1;
   }
   if (command == "note" && (argc == 5 || argc == 6)) {

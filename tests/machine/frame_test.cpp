@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "machine/cp850.hpp"
@@ -90,6 +91,45 @@ TEST(SnapshotFrame, ThePixelScreenIsCopiedAsItIs) {
   for (int y = 0; y < kPixelHeight; ++y) {
     for (int x = 0; x < kPixelWidth; ++x) ASSERT_EQ(frame.pixels[y * 640 + x], screen.pixel(x, y));
   }
+}
+
+// CP858 differs from CP850 only at 0xD5, the euro sign where CP850 has the dotless i, in both fonts.
+TEST(SnapshotFrame, TheCp858ScreenDrawsTheEuroSignAt0xD5AndCp850TheDotlessI) {
+  // The euro signs as drawn for the fonts, looked at once: the bowl of their "C" in two-dot strokes
+  // with two bars across it.
+  const unsigned char euro8x8[8] = {0x3C, 0x66, 0xF8, 0x60, 0xF8, 0x66, 0x3C, 0x00};
+  const unsigned char euro8x16[16] = {0,    0,    0x3C, 0x66, 0x60, 0xF8, 0x60, 0x60,
+                                      0xF8, 0x60, 0x66, 0x3C, 0,    0,    0,    0};
+  for (int code = 0; code < 256; ++code) {
+    if (code == kEuroSignCode) continue;
+    ASSERT_EQ(std::memcmp(&font::glyphs8x8[code * 8], &font::cp858Glyphs8x8[code * 8], 8), 0) << code;
+    ASSERT_EQ(std::memcmp(&font::glyphs8x16[code * 16], &font::cp858Glyphs8x16[code * 16], 16), 0) << code;
+  }
+  ScreenMemory screen;
+  screen.reset(ScreenSetup::Text80x25);
+  screen.putCharacter(23, 61, kEuroSignCode, 10);
+  IndexedFrame frame;
+  renderFrame(screen, frame);
+  expectGlyph(frame, 23, 61, &font::glyphs8x16[kEuroSignCode * 16], 16, 10);
+  EXPECT_NE(std::memcmp(&font::glyphs8x16[kEuroSignCode * 16], euro8x16, 16), 0);
+  EXPECT_EQ(test::dumpRow(textDump(screen), 23), std::string(60, ' ') + "\u0131");
+
+  screen.setCodePage(CodePage::Cp858);
+  renderFrame(screen, frame);
+  expectGlyph(frame, 23, 61, euro8x16, 16, 10);
+  EXPECT_EQ(test::dumpRow(textDump(screen), 23), std::string(60, ' ') + "\u20AC");
+
+  // The code page stays across set-ups; the pixel screen's cells take it, those already written too.
+  screen.reset(ScreenSetup::Graphics640x480);
+  screen.putCharacter(4, 55, kEuroSignCode, 4);
+  renderFrame(screen, frame);
+  expectGlyph(frame, 4, 55, euro8x8, 8, 4);
+  screen.setCodePage(CodePage::Cp850);
+  renderFrame(screen, frame);
+  expectGlyph(frame, 4, 55, &font::glyphs8x8[kEuroSignCode * 8], 8, 4);
+  EXPECT_EQ(pcCharToUnicode(kEuroSignCode, CodePage::Cp850), U'\u0131');
+  EXPECT_EQ(pcCharToUnicode(kEuroSignCode, CodePage::Cp858), U'\u20AC');
+  EXPECT_EQ(pcCharToUnicode(133, CodePage::Cp858), U'\u00E0');
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ AccountBook sampleBook() {
 ReportRequest request(const char* operations, const char* balance, std::string compare) {
   ReportRequest r;
   EXPECT_TRUE(takeOperationsAnswer(operations, r.profile));
-  EXPECT_TRUE(takeBalanceAnswer(balance, r.profile));
+  EXPECT_TRUE(takeBalanceAnswer(balance, r.profile, Currency::Lire));
   setWholeHundreds(r.profile);
   CompareChoice& choice = r.compare;
   if (compare.empty() || compare.substr(0, 4) == "auto") {
@@ -421,7 +421,7 @@ void expectTheChartPaintsTheWinners(const AccountBook& book, const ReportRequest
   TextWriter text(*screen);
   text.setScreen(ScreenSetup::Graphics640x480);
   UnstoppedPasses gate;
-  ASSERT_TRUE(drawChart(text, *drawings, comparison, *compared, r.profile, gate));
+  ASSERT_TRUE(drawChart(text, *drawings, comparison, *compared, r.profile, Currency::Lire, gate));
 
   std::vector<bool> drawnOver(kPixelWidth * kPixelHeight);
   auto mark = [&](int x, int y) {
@@ -519,6 +519,59 @@ TEST(ReportGrid, TheAdvantageRangeIsTheModelsOverTheFinestGrid) {
   }
 }
 
+// A euro user's report is the lire user's: the same profile in lire, the same ranking, winners and
+// regions, and the same map but for the text that shows amounts (the legend and the balance scale).
+TEST(ReportCurrency, OneBookRanksAndWinsAlikeInBothCurrencies) {
+  const struct {
+    AccountBook book;
+    ReportRequest request;
+  } cases[] = {
+      {sampleBook(), request("150", "5000000", "auto:9")},
+      {twelveAccounts(), request("300", "-2000000", "2,7,5,")},
+      {specialists(), request("100", "1000000", "12")},
+  };
+  for (const auto& c : cases) {
+    ReportRequest inEuros = c.request;
+    inEuros.currency = Currency::Euro;
+    auto lire = std::make_unique<Report>();
+    auto euro = std::make_unique<Report>();
+    auto lireMap = std::make_unique<ScreenMemory>();
+    auto euroMap = std::make_unique<ScreenMemory>();
+    ASSERT_EQ(computeReport(c.book, c.request, *lire, lireMap.get()), 0);
+    ASSERT_EQ(computeReport(c.book, inEuros, *euro, euroMap.get()), 0);
+    EXPECT_TRUE(lire->winners == euro->winners);
+    ASSERT_EQ(lire->rowCount, euro->rowCount);
+    for (int rank = 0; rank < lire->rowCount; ++rank) {
+      const ReportRow& l = lire->rows[static_cast<std::size_t>(rank)];
+      const ReportRow& e = euro->rows[static_cast<std::size_t>(rank)];
+      EXPECT_EQ(l.record, e.record);
+      EXPECT_TRUE(test::sameBits(l.netYield, e.netYield));
+      EXPECT_EQ(l.pointsWon, e.pointsWon);
+      EXPECT_TRUE(test::sameBits(l.balanceMin, e.balanceMin) && test::sameBits(l.balanceMax, e.balanceMax));
+    }
+    // Rows 4 to 15 (the legend) and 23 and 24 (the balance scale) show amounts; nothing else differs.
+    int differences = 0;
+    for (int y = 0; y < kPixelHeight; ++y) {
+      const int row = y / 8 + 1;
+      const bool amounts = (row >= 4 && row <= 15) || row == 23 || row == 24;
+      for (int x = 0; x < kPixelWidth; ++x) {
+        if (!amounts && lireMap->pixel(x, y) != euroMap->pixel(x, y)) ++differences;
+      }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(euroMap->codePage(), CodePage::Cp858);
+    EXPECT_EQ(test::screenRow(*euroMap, 24).back(), 'k');
+    EXPECT_EQ(test::screenRow(*lireMap, 24).back(), 'M');
+  }
+  // A balance given in euros is the same profile as its lire, to the bit, when they are the same.
+  ReportRequest euros = request("150", "1", "auto:9");
+  ASSERT_TRUE(takeBalanceAnswer("1000", euros.profile, Currency::Euro));
+  setWholeHundreds(euros.profile);
+  const ReportRequest lire = request("150", "1936270", "auto:9");
+  EXPECT_TRUE(test::sameBits(euros.profile.averageBalance, lire.profile.averageBalance));
+  EXPECT_EQ(euros.profile.balanceHundreds, lire.profile.balanceHundreds);
+}
+
 // The accounts that win somewhere on the finest grid are those the automatic selection marks at
 // accuracy 9, as a session's sweep marks them.
 void expectWinnersAreTheMarked(const AccountBook& book, const char* operations, const char* balance) {
@@ -595,6 +648,43 @@ TEST(ReportFormats, NumbersAndEmptyRangesInCsvAndJson) {
       "\"balance_min\": -1000000000000000000000.00, \"balance_max\": 1000000000000000000000.00, "
       "\"operations_min\": 3, \"operations_max\": 3, \"record\": null, \"empty_slot\": true}\n"
       "]}\n");
+}
+
+// In euros: every amount to the cent (rounded as the screens round, half a cent up), and a currency
+// field; names, shares and operations as in lire.
+TEST(ReportFormats, EurosInCsvAndJson) {
+  auto report = std::make_unique<Report>();
+  report->request = request("150", "5000000", "3");
+  report->request.currency = Currency::Euro;
+  report->scenarioOperations = 100;
+  report->scenarioBalance = 5000000;  // 2582.2844... euros
+  report->rowCount = 2;
+  // 73500 lire, 37.959... euros; half a cent (9.68135 lire) up, 37.9646... down; 10 million lire,
+  // 5164.5689... euros.
+  report->rows[0] = {0, true, 0, "BANCA", "CONTO", 73500, 0, 3, 75.12344, -10000000, 10000000, 0, 250};
+  report->rows[1] = {1, true, 1, "ALTRA", "X", -9.68135, -73509.68135, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(reportCsv(*report),
+            "rank,bank,account,net_yield,difference_from_best,share_won_percent,balance_min,balance_max,"
+            "operations_min,operations_max,record,empty_slot,operations_asked,operations_counted,"
+            "balance_asked,balance_counted,currency\n"
+            "1,BANCA,CONTO,37.96,0.00,75.1234,-5164.57,5164.57,0,250,1,false,150,100,2582.28,2582.28,EUR\n"
+            "2,ALTRA,X,-0.01,-37.96,0.0000,,,,,2,false,150,100,2582.28,2582.28,EUR\n");
+  const std::string json = reportJson(*report);
+  EXPECT_TRUE(
+      json.starts_with("{\"currency\": \"EUR\", \"profile\": {\"operations\": 150, \"balance\": 2582.28, "
+                       "\"operations_counted\": 100, \"balance_counted\": 2582.28}, \"net_yield_period\": "))
+      << json;
+  EXPECT_NE(json.find("\"net_yield\": 37.96, \"difference_from_best\": 0.00, \"share_won_percent\": 75.1234, "
+                      "\"balance_min\": -5164.57, \"balance_max\": 5164.57"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"net_yield\": -0.01, \"difference_from_best\": -37.96"), std::string::npos) << json;
+  // The page's view of the same: the JSON, the CSV's cells with their currency, the sentences in euros.
+  const std::string view = reportViewJson(*report);
+  EXPECT_NE(view.find("{\"report\": {\"currency\": \"EUR\", "), std::string::npos) << view;
+  EXPECT_NE(view.find("\"balance_counted\", \"currency\"]"), std::string::npos) << view;
+  EXPECT_NE(view.find("\"2582.28\", \"2582.28\", \"EUR\"]"), std::string::npos) << view;
+  EXPECT_NE(view.find("\"Il migliore: BANCA CONTO, resa netta € 37,96.\""), std::string::npos) << view;
 }
 
 TEST(ReportFormats, AYieldBeyondTheRangeOfANumberHasNoNumber) {
@@ -785,6 +875,49 @@ TEST(ReportFormats, TheTextTable) {
                 " 5 BANCA FERRO  ON LINE          -10000000      10000000        0      250\n"
                 " 6 CRED. ADIGE  PENSIONATI         -950000        900000        0      114\n"
                 " 4 POP. LIVENZA GIOVANI            -600000       2150000        0       42\n");
+}
+
+// The same report in euros: the amounts of the text worked out above, divided by 1936.27 and
+// rounded to the cent; Italian grouping, the euro sign where the lire have "L.".
+TEST(ReportFormats, TheTextTableInEuros) {
+  ReportRequest r = request("150", "5000000", "auto:9");
+  r.currency = Currency::Euro;
+  const auto report = reportOf(sampleBook(), r);
+  auto share = [&](int rank) {
+    char text[16];
+    std::snprintf(text, sizeof text, " %8.4f", report->rows[static_cast<std::size_t>(rank)].shareWonPercent);
+    return std::string(text);
+  };
+  EXPECT_EQ(
+      reportText(*report),
+      "Quante operazioni farai mediamente sul c/c? 150\n"
+      "Quale sarà la giacenza media probabile? € 2.582,28\n"
+      "Il confronto conta le centinaia intere di operazioni e di lire: 100 operazioni, giacenza € 2.582,28.\n"
+      "La resa netta è quella di un periodo dei termini del libro: i tassi applicati una volta alla\n"
+      "giacenza, le spese fisse e le operazioni oltre le franche contate una volta (con tassi e spese\n"
+      "annui, un anno).\n"
+      "Confronto: selezione automatica di accuratezza 9 (3 conti).\n"
+      "\n"
+      "Il migliore: BANCA FERRO ON LINE, resa netta € 37,96.\n"
+      "\n"
+      "Pos. N. Banca        Conto         Resa netta €   Differenza €   Vince %\n"
+      "   1  5 BANCA FERRO  ON LINE               37,96           0,00" +
+          share(0) +
+          "\n"
+          "   2  6 CRED. ADIGE  PENSIONATI            11,17         -26,79" +
+          share(1) +
+          "\n"
+          "   3  4 POP. LIVENZA GIOVANI              -58,17         -96,13" +
+          share(2) +
+          "\n"
+          "\n"
+          "Dove vince ciascuno: il riquadro dei suoi scenari su una griglia di 401 x 251 scenari\n"
+          "(giacenza dal -200% al 200%, operazioni dallo 0% al 250% del profilo).\n"
+          "                                   Giacenza €                Operaz.\n"
+          "N. Banca        Conto                   da            a       da       a\n"
+          " 5 BANCA FERRO  ON LINE          -5.164,57      5.164,57        0      250\n"
+          " 6 CRED. ADIGE  PENSIONATI         -490,63        464,81        0      114\n"
+          " 4 POP. LIVENZA GIOVANI            -309,87      1.110,38        0       42\n");
 }
 
 }  // namespace

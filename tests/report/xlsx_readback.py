@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Opens the report's workbook with LibreOffice and checks it says what the report's JSON says.
+"""Opens the report's workbook with LibreOffice and checks it says what the report's text and JSON say.
 
-Usage: xlsx_readback.py XLSX JSON WORK_DIR SHEET... [--map=PNG]
+Usage: xlsx_readback.py XLSX JSON TEXT WORK_DIR SHEET... [--map=PNG] [--euro]
 
 LibreOffice (soffice, headless) converts every sheet to CSV with the cells' values rather than
 their shown text; the sheets must be the ones named, in that order (ranking, regions, profile and,
-with --map, the map). The numbers read back must equal the JSON's at its decimals; the names are
-text cells whatever they start with, never formulas; the map sheet holds the PNG given. Prints
-"ok" and the names read back, one a line; on a disagreement says where and exits 1.
+with --map, the map). Every number read back must be the very number the text table shows (an
+amount in whole lire, a share to four places), so that the net yields LibreOffice holds sum to the
+text's total; names and records are the JSON's, text cells whatever they start with, never
+formulas; the map sheet holds the PNG given. With --euro the amounts are euros to the cent, as the
+text writes them ("1.234,56"), the JSON says EUR and the amounts' cells have a euro format. Prints
+"ok", the total of the net yields, and the names read back, one a line; on a disagreement says
+where and exits 1.
 """
 import csv
 import glob
@@ -32,11 +36,45 @@ def expect(condition, message):
         fail(message)
 
 
-def near(read, wanted, places):
-    """A cell's value against the JSON's text of it, rounded as the JSON rounds it."""
+def same(read, wanted):
+    """A cell's value against the text's number: none for an empty cell."""
     if wanted is None:
         return read == ""
-    return read != "" and abs(Decimal(read) - wanted) <= Decimal(1).scaleb(-places) / 2
+    return read != "" and Decimal(read) == wanted
+
+
+def shown_number(text):
+    """A number as the text writes it: lire and shares with a dot, euros with a comma for the cents
+    and dots between the thousands, after the sign in sentences."""
+    text = text.rstrip(".").replace("\u20ac ", "")
+    if "," in text:
+        text = text.replace(".", "").replace(",", ".")
+    return Decimal(text)
+
+
+def text_tables(path):
+    """The text report's numbers: the ranking's net yield, difference and share, and each region's
+    four bounds (none where the account wins nowhere), by rank; and the profile's four numbers."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    def after(prefix):
+        line = next(l for l in lines if l.startswith(prefix))
+        return line[len(prefix):]
+    counted = after("Il confronto conta le centinaia intere").split(": ", 1)[1].split(" operazioni, giacenza ")
+    profile = [Decimal(after("Quante operazioni farai mediamente sul c/c? ")),
+               shown_number(after("Quale sar\u00e0 la giacenza media probabile? ")),
+               Decimal(counted[0]), shown_number(counted[1].replace("L. ", ""))]
+    at = lines.index(next(l for l in lines if l.startswith("Pos. N. Banca")))
+    ranking = []
+    for line in lines[at + 1:]:
+        if not line:
+            break
+        ranking.append([shown_number(n) for n in line.split()[-3:]])
+    at = lines.index(next(l for l in lines if l.startswith("N. Banca ")))
+    regions = []
+    for line in lines[at + 1:at + 1 + len(ranking)]:
+        regions.append(None if line.endswith(" in nessuno scenario") else [shown_number(n) for n in line.split()[-4:]])
+    return ranking, regions, profile
 
 
 def convert(xlsx, work):
@@ -65,10 +103,12 @@ def convert(xlsx, work):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--map=")]
+    euro = "--euro" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if not a.startswith("--map=") and a != "--euro"]
     maps = [a[len("--map="):] for a in sys.argv[1:] if a.startswith("--map=")]
-    xlsx, json_path, work = args[:3]
-    names = args[3:]
+    xlsx, json_path, text_path, work = args[:4]
+    names = args[4:]
+    shown_ranking, shown_regions, shown_profile = text_tables(text_path)
     with open(json_path, encoding="utf-8") as f:
         report = json.load(f, parse_float=Decimal, parse_int=Decimal)
     sheets, said = convert(xlsx, work)
@@ -91,18 +131,27 @@ def main():
             expect(r[:4] == [str(account["rank"]), record, bank, account["account"]],
                    where + ": %r, JSON %r" % (r[:4], [account["rank"], record, bank, account["account"]]))
         read_names.append(row[2])
-        for cell, key, places in ((row[4], "net_yield", 2), (row[5], "difference_from_best", 2),
-                                  (row[6], "share_won_percent", 4), (region[4], "balance_min", 2),
-                                  (region[5], "balance_max", 2), (region[6], "operations_min", 0),
-                                  (region[7], "operations_max", 0)):
-            expect(near(cell, account[key], places), where + ": %s %r, JSON %r" % (key, cell, account[key]))
-    asked = report["profile"]
-    expect(near(profile[1][1], asked["operations"], 9) and near(profile[1][2], asked["operations_counted"], 0),
-           "profile operations %r" % profile[1])
-    expect(near(profile[2][1], asked["balance"], 2) and near(profile[2][2], asked["balance_counted"], 2),
-           "profile balance %r" % profile[2])
+        shown = shown_ranking[i]
+        bounds = shown_regions[i] or [None] * 4
+        for cell, wanted, key in ((row[4], shown[0], "net yield"), (row[5], shown[1], "difference"),
+                                  (row[6], shown[2], "share"), (region[4], bounds[0], "balance from"),
+                                  (region[5], bounds[1], "balance to"), (region[6], bounds[2], "operations from"),
+                                  (region[7], bounds[3], "operations to")):
+            expect(same(cell, wanted), where + ": %s %r, the text %s" % (key, cell, wanted))
+    # What a spreadsheet sums is what the table says.
+    total = sum(Decimal(row[4]) for row in ranking[1:])
+    expect(total == sum(shown[0] for shown in shown_ranking),
+           "the net yields sum to %s, the text's to %s" % (total, sum(s[0] for s in shown_ranking)))
+    read = [profile[1][1], profile[2][1], profile[1][2], profile[2][2]]
+    expect(all(same(r, w) for r, w in zip(read, shown_profile)), "profile %r, the text %r" % (read, shown_profile))
+
+    expect(report.get("currency") == ("EUR" if euro else None), "currency %r" % report.get("currency"))
 
     with zipfile.ZipFile(xlsx) as book:
+        # The amounts' number format: whole lire after "L. ", or euros with cents after the sign.
+        styles = book.read("xl/styles.xml").decode("utf-8")
+        wanted = '"\u20ac "#,##0.00' if euro else '"L. "#,##0'
+        expect(wanted.replace('"', "&quot;") in styles or wanted in styles, "no number format %s" % wanted)
         # No cell of any sheet is a formula: every name is a text cell.
         for member in book.namelist():
             if member.startswith("xl/worksheets/sheet"):
@@ -115,6 +164,7 @@ def main():
         else:
             expect(not media and len(names) == 3, "a picture without a map: %r" % media)
     print("ok")
+    print(total)
     for name in read_names:
         print(name)
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "machine/text_dump.hpp"
 #include "screens/book_fixture.hpp"
 #include "screens/screens.hpp"
 #include "support/test_support.hpp"
@@ -123,7 +124,7 @@ TEST(UsageProfile, AnswersAndTheQuestionsAskedAgain) {
     SCOPED_TRACE(c.keys);
     InProcess pc(scriptKeys(c.keys));
     pc.console().setScreen(ScreenSetup::Text80x25);
-    askUsageProfile(pc.console(), pc.program.profile);
+    askUsageProfile(pc.console(), pc.program.profile, Currency::Lire);
     EXPECT_EQ(pc.program.profile.declaredOperations, c.operations);
     EXPECT_EQ(pc.program.profile.operationsHundreds, c.operationsHundreds);
     EXPECT_EQ(pc.program.profile.averageBalance, c.balance);
@@ -138,14 +139,14 @@ TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
   const std::string question = std::string(14, ' ') + "Quante operazioni farai mediamente sul c/c? ";
   InProcess typing(scriptKeys(digits));
   typing.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(typing.console(), typing.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(typing.console(), typing.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(typing.row(22), "");
   EXPECT_EQ(typing.row(23), question + digits.substr(0, 22));
   EXPECT_EQ(typing.row(24), digits.substr(22));
 
   InProcess pc(scriptKeys(digits + "{ENTER}"));
   pc.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(pc.row(21), "");
   EXPECT_EQ(pc.row(22), question + digits.substr(0, 22));
   EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
@@ -153,17 +154,52 @@ TEST(UsageProfile, AnAnswerFillingTheBottomRowScrollsOnceAtEnter) {
   EXPECT_EQ(pc.program.profile.declaredOperations, readNumber(digits));
 }
 
+// A balance asked in euros is kept in lire and counted in whole hundreds of lire, so it keeps the
+// precision of five cents: 8,550 euros count 50 more than 8,500, and 50 euros are not 0.
+TEST(UsageProfile, EuroBalancesAreCountedInHundredsOfLire) {
+  struct Case {
+    const char* keys;
+    double balance, balanceHundreds;
+  };
+  const Case cases[] = {
+      {"150{ENTER}8550{ENTER}", 8550 * 1936.27, 165551},
+      {"150{ENTER}8500{ENTER}", 8500 * 1936.27, 164582},
+      {"150{ENTER}850{ENTER}", 850 * 1936.27, 16458},
+      {"150{ENTER}50{ENTER}", 50 * 1936.27, 968},
+      {"150{ENTER}-50{ENTER}", -50 * 1936.27, -969},
+      {"150{ENTER}0.04{ENTER}", 0.04 * 1936.27, 0},
+      // Euros whose lire lie beyond a double are asked again, as such a number is.
+      {"150{ENTER}1D306{ENTER}50{ENTER}", 50 * 1936.27, 968},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    InProcess pc(scriptKeys(c.keys), test::Delivery::atWaits, Currency::Euro);
+    pc.console().setScreen(ScreenSetup::Text80x25);
+    askUsageProfile(pc.console(), pc.program.profile, Currency::Euro);
+    EXPECT_EQ(pc.program.profile.averageBalance, c.balance);
+    EXPECT_EQ(pc.program.profile.balanceHundreds, c.balanceHundreds);
+    EXPECT_EQ(pc.program.profile.operationsHundreds, 1);
+  }
+  // The question says the unit after it, in the euro sign of the screen's code page.
+  InProcess pc(scriptKeys("300{ENTER}"), test::Delivery::atWaits, Currency::Euro);
+  pc.console().setScreen(ScreenSetup::Text80x25);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Euro), HostStop);
+  EXPECT_EQ(pc.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile? \xD5");
+  EXPECT_EQ(test::dumpRow(textDump(pc.screen()), 23),
+            std::string(19, ' ') + "Quale sarà la giacenza media probabile? €");
+}
+
 TEST(UsageProfile, PromptsStandOnRow23) {
   InProcess pc(scriptKeys("0{ENTER}"));
   pc.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(pc.console(), pc.program.profile, Currency::Lire), HostStop);
   // Asked again in the same place, the row not cleared first.
   EXPECT_EQ(pc.row(23), std::string(14, ' ') + "Quante operazioni farai mediamente sul c/c? 0");
   EXPECT_EQ(pc.colours(23).substr(14, 10), std::string(10, 'b'));
 
   InProcess balance(scriptKeys("300{ENTER}{ENTER}"));
   balance.console().setScreen(ScreenSetup::Text80x25);
-  EXPECT_THROW(askUsageProfile(balance.console(), balance.program.profile), HostStop);
+  EXPECT_THROW(askUsageProfile(balance.console(), balance.program.profile, Currency::Lire), HostStop);
   EXPECT_EQ(balance.row(23), std::string(19, ' ') + "Quale sar\x85 la giacenza media probabile?");
   EXPECT_EQ(balance.colours(23).substr(19, 5), std::string(5, 'a'));
 }

@@ -336,14 +336,8 @@ class Watcher {
       const bool breakRow = row == cursorRow - 1 || (row == screen.rows() && cursorRow == row - 1);
       if (breakRow && startsWith(outcome.endScreen.back(), "*Break*")) outcome.broke = true;
       if (outcome.endScreen.back() == "Hit any key to return to system" && row > 1) {
-        // The error line above it, over as many rows as it fills.
         outcome.fatalReport = true;
-        int first = row - 1;
-        while (first > 1 && test::screenRow(screen, first - 1).size() == static_cast<std::size_t>(kColumns))
-          --first;
-        outcome.fatalLine.clear();
-        for (int r = first; r < row; ++r)
-          outcome.fatalLine += outcome.endScreen[static_cast<std::size_t>(r - 1)];
+        outcome.fatalLine = fatalLineAbove(screen, row);
       }
     }
     outcome.waits = static_cast<int>(waits_);
@@ -361,6 +355,33 @@ class Watcher {
   }
 
  private:
+  // The error line of the fatal report whose last line is `row`: it fills the rows above it, every
+  // one but its last to the 80th column, and begins with an error's text on a row of its own. A full
+  // row above it (a long answer, say) may look like a part of it: the line begins at the nearest row
+  // that begins with an error's text, else as high as the full rows go.
+  static std::string fatalLineAbove(const ScreenMemory& screen, int row) {
+    static const char* const kErrorTexts[] = {
+        "File not found", "Path not found",         "Permission denied", "Disk full",
+        "Overflow",       "Path/File access error", "Type mismatch",     "Input past end of file",
+        "Out of memory",  "Illegal function call"};
+    auto joined = [&](int first) {
+      std::string line;
+      for (int r = first; r < row; ++r) line += test::screenRow(screen, r);
+      return line;
+    };
+    int first = row - 1;
+    for (int start = row - 1; start >= 1; --start) {
+      first = start;
+      const std::string line = joined(start);
+      for (const char* text : kErrorTexts) {
+        if (line == text || startsWith(line, std::string(text) + " in ")) return line;
+      }
+      if (start == 1 || test::screenRow(screen, start - 1).size() != static_cast<std::size_t>(kColumns))
+        break;
+    }
+    return joined(first);
+  }
+
   [[noreturn]] void fail(const std::string& what) {
     if (failure_.empty()) failure_ = what + " (wait " + std::to_string(waits_) + ")";
     throw StopRun{};
@@ -670,6 +691,8 @@ std::optional<Session> sessionOfFuzzInput(const std::uint8_t* data, std::size_t 
   Session session;
   session.fixture = kFixtures[data[0] % kFixtureCount];
   session.escAtPoll = 1 + data[1];
+  // The fixture takes the low bits; the top one shows the session in euros.
+  if ((data[0] & 0x80) != 0) session.currency = Currency::Euro;
   if (data[2] >= 224) {
     constexpr FileError kErrors[] = {FileError::NoSpace, FileError::Other, FileError::Denied,
                                      FileError::ReadOnly};
@@ -707,7 +730,7 @@ Outcome runSession(const Session& session) {
   device.typeAtWaits(session.keys);
   auto machine = std::make_unique<Machine>(device);
   const DriveC drive(test::MemoryDrive::kRoot, *recorder);
-  auto program = std::make_unique<Program>(*machine, drive);
+  auto program = std::make_unique<Program>(*machine, drive, session.currency);
   recorder->program = program.get();
   watcher.attach(*program);
 

@@ -13,6 +13,7 @@
 #include "machine/host_files.hpp"
 #include "machine/keyboard.hpp"
 #include "soak/fixture_books.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo::soak {
 
@@ -32,6 +33,7 @@ struct Session {
   // automatic selection poll), which bounds the work of one chart. 0: never.
   int escAtPoll = 0;
   SaveFault fault;
+  Currency currency = Currency::Lire;  // what the screens show and ask amounts in
 };
 
 struct Outcome {

@@ -74,6 +74,18 @@ TEST(CheckedSession, AnInsertionSavesOnceAndAFailedSaveLeavesTheOldFile) {
   EXPECT_TRUE(outcome.savedFiles.empty());
   EXPECT_EQ(outcome.finalFile, soak::fixtureBytes(soak::Fixture::Sample));
 
+  // The last answer fills its row to the 80th column, right above the report: the row is not the
+  // report's, which begins on a row of its own.
+  Session full = session;
+  full.keys = test::scriptKeys(start + "01I{ENTER}nuova{ENTER}conto{ENTER}1{ENTER}2{ENTER}3{ENTER}4{ENTER}" +
+                               std::string(80 - 30, '7') + "{ENTER}" + exit);
+  full.fault = {soak::SaveFault::Call::Write, 1, FileError::NoSpace};
+  outcome = soak::runSession(full);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_TRUE(outcome.fatalReport);
+  EXPECT_EQ(outcome.fatalLine.rfind("Disk full in C:\\QUIRVAL\\QUIRVAL.NLS", 0), 0u) << outcome.fatalLine;
+  ASSERT_GE(outcome.endScreen.size(), 3u);
+
   // Ctrl+C in the middle of the dialogue: "*Break*", nothing saved.
   session.fault = {};
   session.keys = test::scriptKeys(start + "01I{ENTER}nuova{ENTER}co{CTRL+C}");

@@ -167,6 +167,8 @@ Session makeSession(std::uint64_t seed, int index, bool& twin, int twinEvery) {
       session.fault.nth = 1 + keys.below(3);
       session.fault.error = kErrors[keys.below(5)];
     }
+    // Half of them in euros (the twins, in lire, need no setting).
+    if (keys.chance(50)) session.currency = Currency::Euro;
   }
   return session;
 }
@@ -297,9 +299,9 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
   if (test::readFile(file) != inProcess.finalFile) return "the executable left another file than the process";
   if (test::readFile(dump) != inProcess.endDump)
     return "the executable's last screen differs from the process's";
-  // The book and the run's claim, nothing else.
-  const std::vector<std::string> bookAndClaim = {DriveC::kClaimFileName, "QUIRVAL.NLS"};
-  if (test::folderNames(folder) != bookAndClaim) return "the executable left a copy beside the book";
+  // The book, nothing else: no copy, and nothing of the run's claim.
+  if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
+    return "the executable left something beside the book";
   ++figures.staleCopiesRemoved;
 
   if (figures.twins % 3 == 0) {
@@ -343,7 +345,8 @@ std::string runTwin(const Options& options, const Session& session, const Outcom
         runExecutable(options.executable, {"--display=headless", "--drive-c=" + drive.string()}, base);
     if (next.status != 3)
       return "the run after a stop ended with " + std::to_string(next.status) + ": " + next.standardError;
-    if (test::folderNames(folder) != bookAndClaim) return "a stopped save's copy outlived the next start-up";
+    if (test::folderNames(folder) != std::vector<std::string>{"QUIRVAL.NLS"})
+      return "a stopped save's copy outlived the next start-up";
     if (test::readFile(file) != after) return "the run after a stop changed the book";
   }
   return {};
@@ -414,6 +417,9 @@ int main(int argc, char** argv) {
     options.work = base / ("tesorivo-soak-" + std::to_string(::getpid()));
   }
   if (options.executable.empty()) options.twinEvery = 0;
+  // The twins run in lire whatever currency the user chose once: their settings folder is one no
+  // run makes.
+  ::setenv("XDG_CONFIG_HOME", (options.work / "config").c_str(), 1);
 
   const Clock::time_point start = Clock::now();
   Figures figures;

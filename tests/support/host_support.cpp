@@ -43,6 +43,15 @@ const bool kEnglishByDefault = [] {
   return ::setenv("LANG", "C.UTF-8", 1) == 0;
 }();
 
+// Nor the user's own settings (a currency chosen once): a settings folder of this run's own, which
+// only a test that asks for settings makes.
+const bool kNoUserSettings = [] {
+  const char* tmp = std::getenv("TESORIVO_TEST_TMP");
+  const std::string folder =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/config-" + std::to_string(::getpid());
+  return ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1) == 0;
+}();
+
 }  // namespace
 
 ProcessResult runTesorivo(const std::vector<std::string>& arguments,
@@ -135,7 +144,8 @@ fs::path HeadlessRun::snapshotPng(std::string_view name) const {
 }
 
 HeadlessRun runHeadless(const fs::path& driveC, std::string_view keyScript,
-                        const std::vector<std::string>& extraArguments) {
+                        const std::vector<std::string>& extraArguments,
+                        const std::vector<std::string>& environment) {
   HeadlessRun run;
   run.folder = std::make_shared<TempDir>("headless");
   const fs::path keys = run.folder->write("keys.txt", keyScript);
@@ -150,7 +160,7 @@ HeadlessRun runHeadless(const fs::path& driveC, std::string_view keyScript,
                                         "--screenshot=" + run.screenshot.string(),
                                         "--text-dump=" + dump.string()};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-  static_cast<ProcessResult&>(run) = runTesorivo(arguments);
+  static_cast<ProcessResult&>(run) = runTesorivo(arguments, environment);
   run.textDump = readFile(dump);
   return run;
 }

@@ -41,9 +41,11 @@ struct HeadlessRun : ProcessResult {
 };
 
 // Runs `tesorivo --display=headless --drive-c=DRIVE --keys=... --snapshot-dir=... --screenshot=...
-// --text-dump=...` plus the extra arguments, with the key script written to a file (bytes exact).
+// --text-dump=...` plus the extra arguments, with the key script written to a file (bytes exact), in
+// the environment as runTesorivo takes it.
 HeadlessRun runHeadless(const std::filesystem::path& driveC, std::string_view keyScript,
-                        const std::vector<std::string>& extraArguments = {});
+                        const std::vector<std::string>& extraArguments = {},
+                        const std::vector<std::string>& environment = {});
 
 // ---------------------------------------------------------------------------------------------
 // Frames and PNGs

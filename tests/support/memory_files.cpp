@@ -77,6 +77,14 @@ void MemoryFiles::putLink(const std::string& path, const std::string& target) {
   disk_[at] = id;
 }
 
+void MemoryFiles::putHardLink(const std::string& path, const std::string& existing) {
+  const std::string at = normal(path);
+  putFolder(parentOf(at));
+  const int id = seen_.at(normal(existing));
+  seen_[at] = id;
+  disk_[at] = id;
+}
+
 void MemoryFiles::putOther(const std::string& path) {
   const std::string at = normal(path);
   putFolder(parentOf(at));
@@ -105,7 +113,12 @@ unsigned MemoryFiles::modeOf(const std::string& path) const {
 
 void MemoryFiles::denyWrites(const std::string& path) { denied_.insert(normal(path)); }
 
-void MemoryFiles::claimedBy(const std::string& path, long pid) { otherClaims_[normal(path)] = pid; }
+void MemoryFiles::claimedBy(const std::string& path, long pid) { otherClaims_[idAt(path)] = pid; }
+
+int MemoryFiles::idAt(const std::string& path) const {
+  const auto it = seen_.find(resolved(path));
+  return it == seen_.end() ? 0 : it->second;
+}
 
 std::string MemoryFiles::resolved(const std::string& path) const {
   std::string at = normal(path);
@@ -212,7 +225,15 @@ FileError MemoryFiles::listFolder(const std::string& path, std::vector<std::stri
   return FileError::None;
 }
 
-FileError MemoryFiles::readFile(const std::string& path, std::string& bytes) {
+FileError MemoryFiles::identify(const std::string& path, FileId& id) {
+  const int node = idAt(path);
+  if (node == 0) return FileError::NoEntry;
+  id = {1, static_cast<unsigned long long>(node)};
+  return FileError::None;
+}
+
+FileError MemoryFiles::readFile(const std::string& path, std::string& bytes, std::size_t limit) {
+  bytes.clear();
   const Node* node = nodeAt(path, true);
   if (node == nullptr) {
     // A file on the way stands where a folder should: as the system says, not a folder.
@@ -224,6 +245,7 @@ FileError MemoryFiles::readFile(const std::string& path, std::string& bytes) {
     return FileError::NoEntry;
   }
   if (node->kind != EntryKind::File) return FileError::NotAFile;
+  if (node->bytes.size() > limit) return FileError::TooLarge;
   bytes = node->bytes;
   return FileError::None;
 }
@@ -327,31 +349,37 @@ FileError MemoryFiles::remove(const std::string& path) {
 
 Claim MemoryFiles::claim(const std::string& path) {
   Claim claim;
-  const std::string at = normal(path);
-  if (const FileError error = step(Step::Claim, "claim " + at); error != FileError::None) {
+  if (const FileError error = step(Step::Claim, "claim " + normal(path)); error != FileError::None) {
     claim.error = error;
     return claim;
   }
-  if (const auto other = otherClaims_.find(at); other != otherClaims_.end()) {
-    claim.outcome = Claim::Outcome::HeldByOther;
-    claim.holder = other->second;
-    claim.error = FileError::None;
+  const int node = idAt(path);
+  if (node == 0) {
+    claim.error = FileError::NoEntry;
     return claim;
   }
-  if (seen_.count(at) == 0) {
-    if (const FileError error = folderError(at); error != FileError::None) {
-      claim.error = error;
-      return claim;
-    }
-    seen_[at] = newNode(EntryKind::File);
-  } else if (nodes_[seen_[at]].kind != EntryKind::File) {
+  const EntryKind kind = nodes_[node].kind;
+  if (kind != EntryKind::File && kind != EntryKind::Folder) {
     claim.error = FileError::NotAFile;
     return claim;
   }
+  claim.error = FileError::None;
+  if (const auto other = otherClaims_.find(node); other != otherClaims_.end()) {
+    claim.outcome = Claim::Outcome::HeldByOther;
+    claim.holder = other->second;
+    return claim;
+  }
+  // As with the system's locks, a second claim of this process is refused as well.
+  for (const auto& [handle, claimed] : claims_) {
+    if (claimed == node) {
+      claim.outcome = Claim::Outcome::HeldByOther;
+      claim.holder = static_cast<long>(processId());
+      return claim;
+    }
+  }
   claim.outcome = Claim::Outcome::Held;
   claim.handle = nextHandle_++;
-  claim.error = FileError::None;
-  claims_[claim.handle] = at;
+  claims_[claim.handle] = node;
   return claim;
 }
 

@@ -31,15 +31,18 @@ class MemoryFiles : public HostFiles {
   void putFolder(const std::string& path);                        // and the folders above it
   void putFile(const std::string& path, std::string_view bytes);  // and the folders above it
   void putLink(const std::string& path, const std::string& target);
-  void putOther(const std::string& path);  // a device or a pipe
-  void erase(const std::string& path);     // and everything under it
+  void putHardLink(const std::string& path, const std::string& existing);  // one file, two names
+  void putOther(const std::string& path);                                  // a device or a pipe
+  void erase(const std::string& path);                                     // and everything under it
   // Mode bits of a file or folder, as a copy made `like` it takes them.
   void setMode(const std::string& path, unsigned mode);
   unsigned modeOf(const std::string& path) const;
   // This process may not write the file, or make or remove names in the folder.
   void denyWrites(const std::string& path);
-  // Another process holds the claim on this path.
+  // Another process holds the claim on the file or folder at this path (whatever its name).
   void claimedBy(const std::string& path, long pid);
+  // The process of that number runs no more.
+  void processEnded(unsigned long pid) { ended_.insert(pid); }
 
   // ---- Looking, as the process sees it now.
   std::optional<std::string> contents(const std::string& path) const;  // links followed
@@ -64,7 +67,8 @@ class MemoryFiles : public HostFiles {
   EntryKind kindOf(const std::string& path) override;
   bool readLink(const std::string& path, std::string& target) override;
   FileError listFolder(const std::string& path, std::vector<std::string>& names) override;
-  FileError readFile(const std::string& path, std::string& bytes) override;
+  FileError identify(const std::string& path, FileId& id) override;
+  FileError readFile(const std::string& path, std::string& bytes, std::size_t limit) override;
   FileError mayWrite(const std::string& path) override;
   FileError createFile(const std::string& path, const std::string& like, int& handle) override;
   FileError write(int handle, std::string_view bytes) override;
@@ -75,6 +79,7 @@ class MemoryFiles : public HostFiles {
   FileError remove(const std::string& path) override;
   Claim claim(const std::string& path) override;
   unsigned long processId() override { return 4242; }
+  bool processRuns(unsigned long pid) override { return ended_.count(pid) == 0; }
 
  private:
   struct Node {
@@ -89,16 +94,18 @@ class MemoryFiles : public HostFiles {
   // Counts a step; throws Killed or gives the injected failure.
   FileError step(Step step, const std::string& what);
   const Node* nodeAt(const std::string& path, bool followLinks) const;
+  int idAt(const std::string& path) const;               // links followed; 0 when nothing is there
   std::string resolved(const std::string& path) const;   // links followed, "" when they lead nowhere
   FileError folderError(const std::string& path) const;  // for a new name in path's folder
   int newNode(EntryKind kind);
 
   std::map<int, Node> nodes_;
-  Tree seen_;                // what the process sees
-  Tree disk_;                // what reached the disk
-  std::map<int, int> open_;  // handle to node
-  std::map<int, std::string> claims_;
-  std::map<std::string, long> otherClaims_;
+  Tree seen_;                        // what the process sees
+  Tree disk_;                        // what reached the disk
+  std::map<int, int> open_;          // handle to node
+  std::map<int, int> claims_;        // handle to the node claimed
+  std::map<int, long> otherClaims_;  // node to the process that holds it
+  std::set<unsigned long> ended_;
   std::set<std::string> denied_;
   int nextNode_ = 1;
   int nextHandle_ = 3;

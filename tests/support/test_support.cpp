@@ -1,6 +1,7 @@
 #include "support/test_support.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,11 @@ std::string readFile(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+unsigned fileMode(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
 }
 
 std::vector<std::string> folderNames(const fs::path& folder) {
@@ -137,11 +143,11 @@ KeyScript keyScriptOf(std::vector<KeyText> keys, Delivery delivery) {
   return script;
 }
 
-InProcess::InProcess(std::vector<KeyText> keys, Delivery delivery)
+InProcess::InProcess(std::vector<KeyText> keys, Delivery delivery, Currency currency)
     : device(keyScriptOf(std::move(keys), delivery)),
       machine(device),
       driveC(MemoryDrive::kRoot, drive.files),
-      program(machine, driveC) {
+      program(machine, driveC, currency) {
   device.typeAhead(machine.keys());
 }
 

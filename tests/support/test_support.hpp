@@ -49,6 +49,8 @@ std::string readFile(const std::filesystem::path& path);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes);
 // The names in a folder, sorted; empty when it cannot be read.
 std::vector<std::string> folderNames(const std::filesystem::path& folder);
+// The permission bits of what path leads to (0644); 0 when there is nothing there.
+unsigned fileMode(const std::filesystem::path& path);
 
 // Whether two doubles are the same bits (so -0 is not 0, and a NaN is itself).
 bool sameBits(double a, double b);
@@ -107,7 +109,8 @@ struct MemoryDrive {
 //   EXPECT_THROW(runProgram(pc.program), HostStop);
 //   EXPECT_EQ(pc.row(3), "...");
 struct InProcess {
-  explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits);
+  explicit InProcess(std::vector<KeyText> keys = {}, Delivery delivery = Delivery::atWaits,
+                     Currency currency = Currency::Lire);
 
   MemoryDrive drive;
   ScriptedDevice device;

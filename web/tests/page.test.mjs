@@ -89,7 +89,7 @@ describe("the book", () => {
       const input = await page.$("#import-file");
       await input.uploadFile(bad);
       await page.waitForFunction(() => document.getElementById("message").textContent.includes("guasto.nls"));
-      assert.match(await messageText(page), /non è stato importato.*Input past end of file \(guasto\.nls, line 3\)/);
+      assert.match(await messageText(page), /non è stato importato.*Input past end of file \(guasto\.nls, riga 3\)/);
       assert.deepEqual(await storedBook(page), before);
       assert.equal(await page.evaluate(() => tesorivo.phase), "running");
       assert.equal(await page.$eval("#screen", (canvas) => canvas.toDataURL()), picture);

@@ -3,6 +3,7 @@
 
 extern "C" {
 extern const tesorivo::DisplayModule tesorivo_display_module;
-const tesorivo::DisplayModule tesorivo_display_module = {&tesorivo::makeWindowDevice,
-                                                         &tesorivo::makeTerminalDevice};
+const tesorivo::DisplayModule tesorivo_display_module = {
+    tesorivo::kDisplayModuleMark, tesorivo::kDisplayModuleVersion, &tesorivo::makeWindowDevice,
+    &tesorivo::makeTerminalDevice};
 }

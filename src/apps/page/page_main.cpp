@@ -23,6 +23,7 @@
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
+#include "hosts/options/currency.hpp"
 #include "hosts/options/report_request.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
@@ -31,6 +32,7 @@
 #include "report/report.hpp"
 #include "screens/program.hpp"
 #include "text/errors.hpp"
+#include "text/money.hpp"
 
 namespace {
 
@@ -94,7 +96,8 @@ const char* makeBookFolder() {
 const char* seedDrive() {
   if (files().entryAt(kDriveRoot) != EntryKind::Missing) return nullptr;
   std::string bytes;
-  if (const FileError error = files().readFile(kSampleBook, bytes); error != FileError::None) {
+  if (const FileError error = files().readFile(kSampleBook, bytes, kMaxAccountFileBytes);
+      error != FileError::None) {
     return loadErrorText(error);
   }
   if (const char* error = makeBookFolder()) return error;
@@ -123,13 +126,11 @@ std::string jsonArray(std::span<const Item> items, Write write) {
   }
   return out + "]";
 }
-// An amount with two decimals as a text, as the report's CSV writes it, or null for one beyond the
-// range of a number.
-std::string jsonMoney(double value) {
-  if (!std::isfinite(value)) return "null";
-  std::array<char, 400> text{};
-  std::snprintf(text.data(), text.size(), "%.2f", value + 0.0);
-  return jsonString(text.data());
+// A lire amount in the currency with two decimals as a text, as the report's CSV writes it (euros
+// rounded to the cent as the screens round them), or null for one beyond the range of a number.
+std::string jsonMoney(double lire, Currency currency) {
+  const std::optional<Cents> cents = centsOf(amountIn(lire, currency));
+  return cents ? jsonString(plainText(*cents)) : "null";
 }
 
 // A value of the usage profile as a person would type it, read back the same by the profile's rules:
@@ -176,7 +177,7 @@ class PageWatcher final : public SessionWatcher {
   void profileTaken(const Program& program) override {
     tell(jsonObject({event(kProfileEvent),
                      jsonField(kOperationsName, jsonString(profileText(program.profile.declaredOperations))),
-                     jsonField(kBalanceName, jsonString(profileText(program.profile.averageBalance)))}));
+                     jsonField(kBalanceName, jsonString(balanceText(program)))}));
   }
   void chartOpens(const Program&) override { tell(jsonObject({event(kChartOpensEvent)})); }
   void chartEnds(const Program&, bool finished) override {
@@ -185,6 +186,12 @@ class PageWatcher final : public SessionWatcher {
 
  private:
   static std::string event(std::string_view name) { return jsonField("event", jsonString(name)); }
+  // The balance as it was asked: in lire, or in euros to the cent (the profile holds lire).
+  static std::string balanceText(const Program& program) {
+    const double balance = program.profile.averageBalance;
+    if (program.currency == Currency::Lire) return profileText(balance);
+    return profileText(roundedToCents(amountIn(balance, program.currency)));
+  }
   static void tell(const std::string& json) { tesorivo_page_session(json.c_str()); }
 };
 
@@ -201,7 +208,7 @@ const AccountBook* bookToReport(std::unique_ptr<AccountBook>& stored, RequestRef
   try {
     loadAccountFile(drive(), kDataPath, *stored);
   } catch (const FatalError& fatal) {
-    failure.text = fatalErrorLine(fatal);
+    failure.text = fatalErrorText(fatal.text, fatal.where, fatal.line);
     return nullptr;
   }
   return stored.get();
@@ -243,9 +250,10 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_open_drive() {
   return reply.c_str();
 }
 
-// Runs the program from its start to its end; the exit status as the native host gives it, a host
+// Runs the program from its start to its end, its amounts in euros when `euro` is not 0 (the page
+// keeps the choice; without the argument, lire); the exit status as the native host gives it, a host
 // error without the book's claim.
-EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
+EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   if (!claimed()) {
     emscripten_log(EM_LOG_ERROR, "%s", kNotClaimed);
     return exitCode(ExitStatus::HostError);
@@ -253,7 +261,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
   BrowserDevice theDevice;
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(theDevice);
-  auto theProgram = std::make_unique<Program>(*machine, drive());
+  auto theProgram = std::make_unique<Program>(*machine, drive(), euro != 0 ? Currency::Euro : Currency::Lire);
   PageWatcher watcher;
   theProgram->watcher = &watcher;
   device = &theDevice;
@@ -276,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run() {
 EMSCRIPTEN_KEEPALIVE int tesorivo_deletion_unsaved() {
   if (program == nullptr || device == nullptr || !device->keyWaitBegun()) return 0;
   std::string bytes;
-  if (drive().readFile(kDataPath, bytes) != nullptr) return 0;
+  if (drive().readFile(kDataPath, bytes, kMaxAccountFileBytes) != nullptr) return 0;
   auto stored = std::make_unique<AccountBook>();
   try {
     readAccountBytes(bytes, *stored, "");
@@ -346,7 +354,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_check_book(const char* bytes, int size
     readAccountBytes(std::string_view(bytes, static_cast<std::size_t>(size)), *book, name);
     reply.clear();
   } catch (const FatalError& error) {
-    reply = error.text + " (" + error.where + ")";
+    reply = error.text + " (" + placeOfError(error.where, error.line) + ")";
   }
   return reply.c_str();
 }
@@ -357,7 +365,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
   if (!claimed()) {
     reply = tr(kNotClaimed);
     *size = -1;
-  } else if (const char* error = drive().readFile(kDataPath, bytes)) {
+  } else if (const char* error = drive().readFile(kDataPath, bytes, kMaxAccountFileBytes)) {
     reply = error;
     *size = -1;
   } else {
@@ -372,7 +380,8 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_export_book(int* size) {
 // page back while the browser stores the drive, and the page's other calls answer in `reply`
 // meanwhile: the answer is put there once the save is done.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int size) {
-  if (device != nullptr) return reply.assign("the program is running").c_str();
+  reply.clear();
+  if (device != nullptr) return reply.assign(tr("the program is running")).c_str();
   if (!claimed()) return reply.assign(tr(kNotClaimed)).c_str();
   const char* error = makeBookFolder();
   if (error == nullptr)
@@ -381,18 +390,20 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
 }
 
 // The report at a usage profile and a choice of accounts, as `tesorivo report --operations=N
-// --balance=L --compare=WHICH` makes it (compare empty: auto:9), of the running program's book once
-// it has read it, else of the book in the browser; as JSON: the report for the panel
-// (reportViewJson), or "error": the "value" refused ("operations", "balance", "compare", or null for
-// the book's error or the claim) and the "message", which names the profile's values as the page's
-// address does.
+// --balance=L --compare=WHICH --valuta=C` makes it (compare empty: auto:9; currency "euro" or
+// "lire", none: lire), of the running program's book once it has read it, else of the book in the
+// browser; as JSON: the report for the panel (reportViewJson), or "error": the "value" refused
+// ("operations", "balance", "compare", or null for the book's error or the claim) and the "message",
+// which names the profile's values as the page's address does.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance,
-                                                 const char* compare) {
+                                                 const char* compare, const char* currency) {
   speakItalian();
   lastReport.reset();
   ReportRequest request;
-  const RequestRefusal refusal =
-      readReportRequest(operations, balance, compare, ProfileNames{kOperationsName, kBalanceName}, request);
+  const Currency shown =
+      currency != nullptr ? currencyNamed(currency).value_or(Currency::Lire) : Currency::Lire;
+  const RequestRefusal refusal = readReportRequest(operations, balance, compare, shown,
+                                                   ProfileNames{kOperationsName, kBalanceName}, request);
   if (!refusal.text.empty()) return reply.assign(refusalJson(refusal)).c_str();
   RequestRefusal failure;
   std::unique_ptr<AccountBook> stored;
@@ -414,6 +425,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_session_report(int chart) {
   }
   ReportRequest request;
   request.profile = program->profile;
+  request.currency = program->currency;
   if (chart != 0) {
     request.compare.kind = CompareChoice::Kind::Leading;
     request.compare.lastComparedIndex = program->comparison.lastComparedIndex;
@@ -424,13 +436,13 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_session_report(int chart) {
   const auto rows = std::span(report.rows).first(static_cast<std::size_t>(report.rowCount));
   reply = jsonObject(
       {jsonField("view", view),
-       jsonField("chart", jsonObject({jsonField("colours", jsonArray(rows,
-                                                                     [](const ReportRow& row) {
-                                                                       return std::to_string(
-                                                                           rowColour(row.record));
-                                                                     })),
-                                      jsonField("advantageMin", jsonMoney(report.advantageMin)),
-                                      jsonField("advantageMax", jsonMoney(report.advantageMax))}))});
+       jsonField("chart",
+                 jsonObject({jsonField("colours", jsonArray(rows,
+                                                            [](const ReportRow& row) {
+                                                              return std::to_string(rowColour(row.record));
+                                                            })),
+                             jsonField("advantageMin", jsonMoney(report.advantageMin, request.currency)),
+                             jsonField("advantageMax", jsonMoney(report.advantageMax, request.currency))}))});
   return reply.c_str();
 }
 

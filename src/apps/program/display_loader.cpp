@@ -1,11 +1,13 @@
 #include "apps/program/display_loader.hpp"
 
 #include <dlfcn.h>
+#include <nettle/sha2.h>
 
 #include <cstdlib>
 #include <system_error>
 
 #include "hosts/common/texts.hpp"
+#include "hosts/files/posix_files.hpp"
 
 // From the build: the module's folder as seen from the bin folder.
 #ifndef TESORIVO_MODULE_FROM_BIN
@@ -16,7 +18,33 @@ namespace tesorivo {
 
 namespace fs = std::filesystem;
 
-const DisplayModule* loadDisplayModule(const fs::path& executable, std::string& whyNot) {
+namespace {
+
+// Whether the file at place is the module the seal describes: its size first, so that a file cut
+// short is never mapped, then its digest.
+bool sealed(const fs::path& place, const ModuleSeal& seal) {
+  std::error_code ec;
+  if (fs::file_size(place, ec) != seal.size || ec) return false;
+  std::string bytes;
+  if (readHostFile(place.string(), bytes, static_cast<std::size_t>(seal.size)) != nullptr) return false;
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context, digest.size(), digest.data());
+  return digest == seal.digest;
+}
+
+// Whether the entry is the one this executable speaks to.
+bool ours(const DisplayModule* entry) {
+  return entry != nullptr && entry->mark == kDisplayModuleMark && entry->version == kDisplayModuleVersion &&
+         entry->window != nullptr && entry->terminal != nullptr;
+}
+
+}  // namespace
+
+const DisplayModule* loadDisplayModule(const fs::path& executable, const ModuleSeal& seal,
+                                       std::string& whyNot) {
   static const DisplayModule* loaded = nullptr;
   if (loaded != nullptr) return loaded;
   // Never from the working folder: only from where the executable is.
@@ -34,6 +62,12 @@ const DisplayModule* loadDisplayModule(const fs::path& executable, std::string& 
       tried += (tried.empty() ? "" : ", ") + place.string();
       continue;
     }
+    if (!sealed(place, seal)) {
+      whyNot = fill(tr("the displays' module {1} is damaged or is not the one built with this program (its "
+                       "size or its digest differs): install Tesorivo again"),
+                    {place.string()});
+      return nullptr;
+    }
     // Its symbols stay its own; what it needs of the program it takes from the executable.
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
@@ -42,8 +76,12 @@ const DisplayModule* loadDisplayModule(const fs::path& executable, std::string& 
           fill(tr("the displays' module cannot be loaded: {1}"), {error != nullptr ? error : place.string()});
       return nullptr;
     }
-    loaded = static_cast<const DisplayModule*>(dlsym(module, kDisplayModuleEntry));
-    if (loaded == nullptr) whyNot = fill(tr("{1} is not the displays' module"), {place.string()});
+    const auto* entry = static_cast<const DisplayModule*>(dlsym(module, kDisplayModuleEntry));
+    if (!ours(entry)) {
+      whyNot = fill(tr("{1} is not the displays' module of this program"), {place.string()});
+      return nullptr;
+    }
+    loaded = entry;
     return loaded;
   }
   whyNot = fill(tr("the displays' module is missing (looked for {1})"), {tried});
@@ -73,10 +111,11 @@ void sayWhyNone(const std::string& display, const std::string& whyNotWindow,
 
 }  // namespace
 
-std::unique_ptr<Device> openDisplay(const fs::path& executable, const std::string& display,
-                                    const WindowOptions& window) {
+std::unique_ptr<Device> openDisplay(const fs::path& executable, const ModuleSeal& seal,
+                                    const std::string& display, const WindowOptions& window,
+                                    const TerminalOptions& terminal) {
   std::string whyNoModule;
-  const DisplayModule* displays = loadDisplayModule(executable, whyNoModule);
+  const DisplayModule* displays = loadDisplayModule(executable, seal, whyNoModule);
   if (displays == nullptr) {
     complain(whyNoModule);
     return nullptr;
@@ -91,7 +130,7 @@ std::unique_ptr<Device> openDisplay(const fs::path& executable, const std::strin
     whyNotWindow = tr("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // The terminal device refuses, with its reason, when standard input and output are not both one.
-  if (!device && (display == "terminal" || choose)) device = displays->terminal(whyNotTerminal);
+  if (!device && (display == "terminal" || choose)) device = displays->terminal(terminal, whyNotTerminal);
   if (!device) sayWhyNone(display, whyNotWindow, whyNotTerminal);
   return device;
 }

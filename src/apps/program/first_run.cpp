@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "book/account_file.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "machine/drive.hpp"
@@ -26,16 +27,63 @@ constexpr const char* kBookName = "QUIRVAL.NLS";
 std::optional<std::string> readSampleBook(const std::vector<fs::path>& places) {
   std::string book;
   for (const fs::path& place : places) {
-    if (readHostFile(place.string(), book) == nullptr) return book;
+    if (readHostFile(place.string(), book, kMaxAccountFileBytes) == nullptr) return book;
   }
   return std::nullopt;
 }
 
+// The work folders of first runs beside target are named ".NAME.first-run-PID" or
+// ".NAME.first-run-PID-N", NAME the target's.
+std::string workFolderStem(const fs::path& target) {
+  return "." + target.filename().string() + ".first-run-";
+}
+
+// The process that made the work folder of that name for target; 0 when it is not one.
+unsigned long workFolderMaker(const std::string& name, const fs::path& target) {
+  const std::string stem = workFolderStem(target);
+  if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return 0;
+  unsigned long pid = 0;
+  bool attempt = false;
+  for (std::size_t at = stem.size(); at < name.size(); ++at) {
+    const char c = name[at];
+    if (c == '-' && !attempt && at > stem.size()) {
+      attempt = true;
+    } else if (c < '0' || c > '9' || pid > 999999999ul) {
+      return 0;
+    } else if (!attempt) {
+      pid = pid * 10 + static_cast<unsigned long>(c - '0');
+    }
+  }
+  return pid;
+}
+
+// The work folder and what it holds removed again.
+void discard(const std::string& work) {
+  const std::string folder = joinPath(work, kBookFolder);
+  PosixFiles().remove(joinPath(folder, kBookName));
+  removeFolder(folder);
+  removeFolder(work);
+}
+
+// Removes what first runs killed while they made the folder left beside it: the work folders of
+// processes that have ended, as far as they hold what a first run puts there (anything else in one
+// stays, with the folder).
+void sweepKilledFirstRuns(const fs::path& target) {
+  PosixFiles files;
+  std::vector<std::string> names;
+  const std::string parent = target.parent_path().string();
+  if (files.listFolder(parent.empty() ? "." : parent, names) != FileError::None) return;
+  for (const std::string& name : names) {
+    const unsigned long maker = workFolderMaker(name, target);
+    if (maker == 0 || files.processRuns(maker)) continue;
+    const std::string work = (target.parent_path() / name).string();
+    if (files.entryAt(work) == EntryKind::Folder) discard(work);
+  }
+}
+
 // A fresh folder beside the target, named after it; empty (and the error) when none can be made.
 std::string makeWorkFolder(const fs::path& target, FileError& error) {
-  std::string stem = ".";
-  stem += target.filename().string();
-  stem += ".first-run-";
+  std::string stem = workFolderStem(target);
   stem += std::to_string(PosixFiles().processId());
   for (int n = 0; n < 100; ++n) {
     std::string name = stem;
@@ -53,7 +101,7 @@ std::string makeWorkFolder(const fs::path& target, FileError& error) {
 
 // The drive's book folder with the book in it, assembled in the work folder and flushed.
 FileError assemble(const std::string& work, const std::string& book) {
-  PosixFiles files;
+  PosixFiles files(NewFiles::Private);
   const std::string folder = joinPath(work, kBookFolder);
   if (const FileError error = makeFolder(folder); error != FileError::None) return error;
   if (const FileError error = createHostFile(files, joinPath(folder, kBookName), book);
@@ -63,14 +111,6 @@ FileError assemble(const std::string& work, const std::string& book) {
   files.flushFolder(folder);
   files.flushFolder(work);
   return FileError::None;
-}
-
-// The work folder and what it holds removed again.
-void discard(const std::string& work) {
-  const std::string folder = joinPath(work, kBookFolder);
-  PosixFiles().remove(joinPath(folder, kBookName));
-  removeFolder(folder);
-  removeFolder(work);
 }
 
 // Moves the finished folder to its name unless something took that name meanwhile: None, or the
@@ -154,6 +194,7 @@ FirstRunSeed seedFirstRun(const std::optional<fs::path>& givenDrive, const fs::p
   // The work folder goes beside the drive folder, so its name must be the last part.
   fs::path defaultDrive = defaultDriveAsGiven.lexically_normal();
   if (!defaultDrive.has_filename()) defaultDrive = defaultDrive.parent_path();
+  sweepKilledFirstRuns(defaultDrive);
   // Anything by that name, a dangling link included, is the user's; so is a name that cannot be
   // looked at (file_type::none).
   std::error_code ec;

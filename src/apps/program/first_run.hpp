@@ -35,7 +35,8 @@ struct FirstRunSeed {
 // when no drive folder was given and nothing exists yet by the default folder's name. The folder is
 // assembled beside its final name and moved there in one step, so an interrupted first run leaves
 // either no folder (and the next run tries again) or a complete one; an existing folder, even an
-// empty one, is never entered, and so no book is ever replaced.
+// empty one, is never entered, and so no book is ever replaced. The work folders that killed first
+// runs left beside it are removed first, once their process is gone.
 FirstRunSeed seedFirstRun(const std::optional<std::filesystem::path>& givenDrive,
                           const std::filesystem::path& defaultDrive,
                           const std::vector<std::filesystem::path>& samplePlaces);

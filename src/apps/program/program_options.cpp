@@ -7,6 +7,7 @@
 
 #include "hosts/common/texts.hpp"
 #include "hosts/options/arguments.hpp"
+#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 
@@ -33,11 +34,20 @@ std::string hostUsage() {
       "  --snapshot-dir=DIR          headless: where {SNAP:NAME} writes NAME.png and NAME.txt (default .)\n"
       "  --screenshot=FILE.png       write a PNG of the screen when the run ends\n"
       "  --text-dump=FILE            write the screen's text and colours when the run ends\n"
+      "  --terminal-pixels=auto|sixel|kitty|iterm|symbols\n"
+      "                              terminal: how the screen is drawn; auto (the default) draws its\n"
+      "                              pixels where the terminal can (sixel, kitty or iTerm2 images), else\n"
+      "                              characters (symbols)\n"
+      "  --valuta=euro|lire          show and ask amounts in euros or in lire (the default), and remember\n"
+      "                              the choice for the next runs, of both commands, in\n"
+      "                              $XDG_CONFIG_HOME/tesorivo/settings (else ~/.config/tesorivo/settings);\n"
+      "                              the account book stays in lire, euros at 1936.27 lire\n"
       "  -h, --help                  show this help\n"
       "  -V, --version               show the version\n"
       "\n"
-      "The terminal needs 80 columns and 25, 43 or 60 rows as the screen changes; the working screens\n"
-      "need 80x60, so make it 80x60. ESCDELAY sets how many milliseconds a lone Esc waits (default 50).\n"
+      "A terminal that draws pixels shows the screen at any size. In characters it needs 80 columns and\n"
+      "25, 43 or 60 rows as the screen changes; the working screens need 80x60, so make it 80x60.\n"
+      "ESCDELAY sets how many milliseconds a lone Esc waits (default 50).\n"
       "\n"
       "Exit status: 0 the program ended itself; 1 the fatal error report or *Break*; 2 a host error;\n"
       "3 headless keys ran out at a key wait; 4 ended by the host (closed window, SIGTERM, SIGHUP).\n");
@@ -45,9 +55,9 @@ std::string hostUsage() {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kHostValueOptions = {
-    "--display",      "--drive-c",    "--scale",          "--keys",
-    "--snapshot-dir", "--screenshot", "--screenshot-dir", "--text-dump"};
+constexpr std::array<std::string_view, 10> kHostValueOptions = {
+    "--display",        "--drive-c",   "--scale",           "--keys",  "--snapshot-dir", "--screenshot",
+    "--screenshot-dir", "--text-dump", "--terminal-pixels", "--valuta"};
 constexpr std::array<std::string_view, 4> kHostFlags = {"--help", "-h", "--version", "-V"};
 
 // One flag or option into the options: the usage error, or nothing.
@@ -77,6 +87,13 @@ std::string takeHostOption(HostOptions& options, std::string_view name, std::str
     options.screenshot = fs::path(value);
   } else if (name == "--screenshot-dir") {
     options.screenshotDir = fs::path(value);
+  } else if (name == "--terminal-pixels") {
+    const std::optional<TerminalPixels> pixels = terminalPixelsNamed(value);
+    if (!pixels)
+      return fill(tr("--terminal-pixels takes auto, sixel, kitty, iterm or symbols, not {1}"), {value});
+    options.terminalPixels = *pixels;
+  } else if (name == "--valuta") {
+    return readCurrencyOption(value, options.currency);
   } else {
     options.textDump = fs::path(value);
   }
@@ -84,6 +101,30 @@ std::string takeHostOption(HostOptions& options, std::string_view name, std::str
 }
 
 }  // namespace
+
+std::string_view terminalPixelsName(TerminalPixels pixels) {
+  switch (pixels) {
+    case TerminalPixels::Sixel:
+      return "sixel";
+    case TerminalPixels::Kitty:
+      return "kitty";
+    case TerminalPixels::Iterm:
+      return "iterm";
+    case TerminalPixels::Symbols:
+      return "symbols";
+    case TerminalPixels::Auto:
+      break;
+  }
+  return "auto";
+}
+
+std::optional<TerminalPixels> terminalPixelsNamed(std::string_view name) {
+  for (const TerminalPixels pixels : {TerminalPixels::Auto, TerminalPixels::Sixel, TerminalPixels::Kitty,
+                                      TerminalPixels::Iterm, TerminalPixels::Symbols}) {
+    if (name == terminalPixelsName(pixels)) return pixels;
+  }
+  return std::nullopt;
+}
 
 bool parseHostOptions(int argc, char** argv, HostOptions& options) {
   const std::string error =

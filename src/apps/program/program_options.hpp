@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "hosts/terminal/terminal.hpp"
+#include "text/money.hpp"
 
 namespace tesorivo {
 
@@ -15,6 +19,8 @@ struct HostOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> screenshotDir;  // window: where F12 and PrtSc save
   std::optional<std::filesystem::path> textDump;
+  TerminalPixels terminalPixels = TerminalPixels::Auto;
+  std::optional<Currency> currency;  // none: the remembered one
   bool help = false;
   bool version = false;
 };
@@ -25,5 +31,9 @@ std::string hostUsage();
 // Reads the options; false, with the reason written to standard error, on an option the host does
 // not know or a value it cannot take.
 bool parseHostOptions(int argc, char** argv, HostOptions& options);
+
+// --terminal-pixels' values: the name of each, and the value of a name (none for another).
+std::string_view terminalPixelsName(TerminalPixels pixels);
+std::optional<TerminalPixels> terminalPixelsNamed(std::string_view name);
 
 }  // namespace tesorivo

@@ -10,10 +10,13 @@
 #include "apps/report/report_options.hpp"
 #include "apps/report/report_xlsx.hpp"
 #include "book/account_file.hpp"
+#include "hosts/common/book_notes.hpp"
 #include "hosts/common/texts.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "hosts/options/report_request.hpp"
 #include "hosts/pictures/png.hpp"
+#include "hosts/settings/settings.hpp"
+#include "machine/drive.hpp"
 #include "machine/frame.hpp"
 #include "report/report.hpp"
 #include "text/errors.hpp"
@@ -30,14 +33,14 @@ bool writeOut(std::FILE* out, const std::string& text) {
 
 void tryHelp() { std::fputs(tr("Try 'tesorivo report --help'.\n"), stderr); }
 
-// The book from standard input, up to kMaxBookBytes: false, with the reason said, when it is longer
-// or cannot be read.
+// The book from standard input, up to kMaxAccountFileBytes: false, with the reason said, when it is
+// longer or cannot be read.
 bool readStandardInput(std::string& bytes) {
-  const BoundedRead read = readBoundedFrom(0, kMaxBookBytes, bytes);
+  const BoundedRead read = readBoundedFrom(0, kMaxAccountFileBytes, bytes);
   if (read.tooLong) {
     complain(fill(tr("the book on standard input is longer than {1} bytes, far more than any account file "
                      "holds: it is not read"),
-                  {std::to_string(kMaxBookBytes)}));
+                  {std::to_string(kMaxAccountFileBytes)}));
     return false;
   }
   if (read.error != FileError::None) {
@@ -62,34 +65,53 @@ void missingBookHint(const fs::path& drive) {
   }
 }
 
+// What a refused book's fatal error line leaves unsaid.
+void tooLargeHint(const FatalError& fatal) {
+  if (fatal.text != loadErrorText(FileError::TooLarge)) return;
+  complain(
+      fill(tr("the account file is longer than {1} bytes, far more than any account book holds: it is not "
+              "read"),
+           {std::to_string(kMaxAccountFileBytes)}));
+}
+
 // The book the options name, read as the program reads it: false, with the reason said, when it
-// cannot be read.
+// cannot be read. Whatever it is read from, no output may take its place.
 bool readTheBook(const ReportOptions& options, const fs::path& driveRoot, AccountBook& book) {
   try {
     if (options.book && *options.book == "-") {
+      // A book given by redirection is a file all the same, which the system names here.
+      keepFromOutputs("/dev/stdin");
       std::string bytes;
       if (!readStandardInput(bytes)) return false;
       readAccountBytes(bytes, book, tr("standard input"));
+      warnOfUtf8Text(bytes, tr("on standard input"), "FILE", {});
     } else if (options.book) {
       // Any host file, read as the drive reads the account file and with the same error texts.
       const std::string path = options.book->string();
+      keepFromOutputs(path);
       std::string bytes;
-      if (const char* failure = readHostFile(path, bytes)) throw FatalError{failure, path};
+      if (const char* failure = readHostFile(path, bytes, kMaxAccountFileBytes))
+        throw FatalError{failure, path};
       readAccountBytes(bytes, book, path);
+      warnOfUtf8Text(bytes, path, path, {});
     } else {
       PosixFiles files;
       const DriveC drive(driveRoot.string(), files);
+      keepFromOutputs(drive.resolve(kDataPath).hostPath);
       try {
         loadAccountFile(drive, kDataPath, book);
       } catch (const FatalError& fatal) {
-        complain(fatalErrorLine(fatal));
+        complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
+        tooLargeHint(fatal);
         const bool missing = drive.resolve(kDataPath).lookup != DriveC::Lookup::Found;
         if (missing && !options.driveC) missingBookHint(driveRoot);
         return false;
       }
+      warnOfUtf8TextOnTheDrive(drive, kDataPath, kMaxAccountFileBytes, options.driveC.has_value());
     }
   } catch (const FatalError& fatal) {
-    complain(fatalErrorLine(fatal));
+    complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
+    tooLargeHint(fatal);
     return false;
   }
   return true;
@@ -118,7 +140,7 @@ ExitStatus writeTheReport(const ReportOptions& options, const Report& report,
     const std::string text = options.format == ReportFormat::Csv    ? reportCsv(report)
                              : options.format == ReportFormat::Json ? reportJson(report)
                                                                     : reportText(report);
-    if (!options.output) {
+    if (!writesAFile(options)) {
       if (writeOut(out, text)) return ExitStatus::Done;
       complain(tr("cannot write the report to its output"));
       return ExitStatus::HostError;
@@ -128,6 +150,20 @@ ExitStatus writeTheReport(const ReportOptions& options, const Report& report,
   if (why.empty()) return ExitStatus::Done;
   complain(fill(tr("cannot write the report {1}: {2}"), {options.output->string(), why}));
   return ExitStatus::HostError;
+}
+
+// Whether the report's files may be written where the options put them, asked of all before any is
+// written: false, with the reason said, when one would take the book's place.
+bool outputsMayBeWritten(const ReportOptions& options) {
+  auto refused = [](const char* what, const fs::path& path) {
+    const FileError error = refusedOutput(path.string());
+    if (error == FileError::None) return false;
+    complain(fill(what, {path.string(), fileErrorText(error)}));
+    return true;
+  };
+  if (options.map && refused(tr("cannot write the map {1}: {2}"), *options.map)) return false;
+  if (writesAFile(options) && refused(tr("cannot write the report {1}: {2}"), *options.output)) return false;
+  return true;
 }
 
 }  // namespace
@@ -141,13 +177,15 @@ ExitStatus runReportCommand(int argc, char** argv, std::FILE* out,
   }
   if (options.help) return writeOut(out, reportUsage()) ? ExitStatus::Done : ExitStatus::HostError;
   ReportRequest request;
-  if (const std::string error =
-          readReportRequest(*options.operations, *options.balance, options.compare, request);
+  const CurrencyChoice currency = chooseCurrency(options.currency);
+  if (const std::string error = readReportRequest(*options.operations, *options.balance, options.compare,
+                                                  currency.currency, request);
       !error.empty()) {
     complain(error);
     tryHelp();
     return ExitStatus::HostError;
   }
+  rememberChoice(currency);
   const std::optional<fs::path> driveRoot = options.driveC ? options.driveC : defaultDrive;
   if (!options.book && !driveRoot) {
     complain(tr("no home folder to find drive C: in; give --drive-c=DIR or --book=FILE"));
@@ -155,6 +193,7 @@ ExitStatus runReportCommand(int argc, char** argv, std::FILE* out,
   }
   auto book = std::make_unique<AccountBook>();
   if (!readTheBook(options, driveRoot.value_or(fs::path()), *book)) return ExitStatus::Fatal;
+  if (!outputsMayBeWritten(options)) return ExitStatus::HostError;
 
   auto report = std::make_unique<Report>();
   auto screen = options.map ? std::make_unique<ScreenMemory>() : nullptr;

@@ -5,6 +5,7 @@
 
 #include "hosts/common/texts.hpp"
 #include "hosts/options/arguments.hpp"
+#include "hosts/options/currency.hpp"
 
 namespace tesorivo {
 
@@ -12,8 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kReportValueOptions = {
-    "--operations", "--balance", "--compare", "--format", "--output", "--map", "--drive-c", "--book"};
+constexpr std::array<std::string_view, 9> kReportValueOptions = {"--operations", "--balance", "--compare",
+                                                                 "--format",     "--output",  "--map",
+                                                                 "--drive-c",    "--book",    "--valuta"};
 constexpr std::array<std::string_view, 2> kReportFlags = {"--help", "-h"};
 
 }  // namespace
@@ -22,13 +24,13 @@ std::string reportUsage() {
   return tr(
       "Usage: tesorivo report --operations=N --balance=L [OPTION]...\n"
       "Ranks the accounts of the book by their net yield at a usage profile of N operations and an\n"
-      "average balance of L lire, and tells where on the chart's grid of scenarios each one is the best,\n"
-      "without a screen or a keyboard. The book is only read.\n"
+      "average balance of L (lire, or euros with --valuta=euro), and tells where on the chart's grid of\n"
+      "scenarios each one is the best, without a screen or a keyboard. The book is only read.\n"
       "\n"
       "  --operations=N          the operations you expect to make, as the program's first question\n"
       "                          takes them (the model counts them in whole hundreds)\n"
-      "  --balance=L             the probable average balance in lire, as its second question takes it\n"
-      "                          (counted in whole hundreds too)\n"
+      "  --balance=L             the probable average balance in the currency, as its second question\n"
+      "                          takes it (counted in whole hundreds of lire too)\n"
       "  --compare=WHICH         the compared accounts, chosen as the comparison menu chooses them:\n"
       "                            auto[:D]  the automatic selection at accuracy D, 0 to 9 (default auto:9)\n"
       "                            N         the first N accounts of the book (fewer than 3 compare 3,\n"
@@ -49,6 +51,10 @@ std::string reportUsage() {
       "  --drive-c=DIR           read C:\\QUIRVAL\\QUIRVAL.NLS on the drive C: of DIR (default as the\n"
       "                          program's: $XDG_DATA_HOME/tesorivo/C, else ~/.local/share/tesorivo/C)\n"
       "  --book=FILE             read the account file FILE instead; - reads it from standard input\n"
+      "  --valuta=euro|lire      amounts in euros with cents or in lire (the default), remembered for\n"
+      "                          the next runs of both commands in $XDG_CONFIG_HOME/tesorivo/settings\n"
+      "                          (else ~/.config/tesorivo/settings); euros at 1936.27 lire, and csv and\n"
+      "                          json then carry a currency field, EUR\n"
       "  -h, --help              show this help\n"
       "\n"
       "Options take their value after '=' or as the next argument.\n"
@@ -94,6 +100,8 @@ std::string takeReportOption(ReportOptions& options, std::string_view name, std:
     options.map = fs::path(value);
   } else if (name == "--drive-c") {
     options.driveC = fs::path(value);
+  } else if (name == "--valuta") {
+    return readCurrencyOption(value, options.currency);
   } else {
     options.book = fs::path(value);
   }
@@ -108,6 +116,8 @@ std::string unusableTogether(const ReportOptions& options) {
   if (options.driveC && options.book) return tr("report reads either --drive-c or --book, not both");
   if (options.format == ReportFormat::Xlsx && !options.output)
     return tr("--format=xlsx writes a file: give it with --output=FILE.xlsx");
+  if (options.format == ReportFormat::Xlsx && !writesAFile(options))
+    return tr("--format=xlsx writes a file, not standard output: give it with --output=FILE.xlsx");
   return {};
 }
 

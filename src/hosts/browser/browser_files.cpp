@@ -105,7 +105,9 @@ Claim BrowserFiles::claim(const std::string&) {
 // instead, and kept, as a mapping would be.
 extern "C" const unsigned char* __map_file(const char* pathname, std::size_t* size) {
   std::string bytes;
-  if (tesorivo::PosixFiles().readFile(pathname, bytes) != tesorivo::FileError::None || bytes.empty()) {
+  constexpr std::size_t kCatalogueLimit = 16 << 20;  // a catalogue is some tens of kilobytes
+  if (tesorivo::PosixFiles().readFile(pathname, bytes, kCatalogueLimit) != tesorivo::FileError::None ||
+      bytes.empty()) {
     return nullptr;
   }
   auto* kept = static_cast<unsigned char*>(std::malloc(bytes.size()));

@@ -71,10 +71,24 @@ std::string fileErrorText(FileError error) {
       return tr("the file system cannot do it");
     case FileError::NotAFile:
       return tr("it is not a regular file");
+    case FileError::TooLarge:
+      return tr("it is too large");
+    case FileError::IsTheBook:
+      return tr("that is the account book, which only the program writes: nothing was written");
     case FileError::Other:
       break;
   }
   return tr("it cannot be written");
+}
+
+std::string placeOfError(std::string_view where, int line) {
+  if (line <= 0) return std::string(where);
+  return fill(tr("{1}, line {2}"), {where, std::to_string(line)});
+}
+
+std::string fatalErrorText(std::string_view text, std::string_view where, int line) {
+  if (where.empty()) return std::string(text);
+  return fill(tr("{1} in {2}"), {text, placeOfError(where, line)});
 }
 
 void complain(const std::string& message) { std::fprintf(stderr, "tesorivo: %s\n", message.c_str()); }

@@ -27,6 +27,14 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // What a file error means, in the user's language: empty for none.
 std::string fileErrorText(FileError error);
 
+// Where a fatal error arose, in the user's language: the place, and the line of a file from 1
+// ("guasto.nls, line 3"; none for 0).
+std::string placeOfError(std::string_view where, int line);
+// A fatal error's line for a person outside the PC: "Type mismatch in C:\QUIRVAL\QUIRVAL.NLS
+// [...], line 12", the place in the user's language; the error's own text stays the PC's, as the
+// program's fatal error report shows it.
+std::string fatalErrorText(std::string_view text, std::string_view where, int line);
+
 // Says the message on standard error, after the program's name: "tesorivo: message".
 void complain(const std::string& message);
 

@@ -24,7 +24,7 @@ int appendRow(const ScreenMemory& screen, int row, std::string& out) {
   int colour = 0;
   for (int column = 1; column <= kColumns; ++column) {
     const Cell& cell = screen.cell(row, column);
-    char32_t c = cp850ToUnicode(cell.character);
+    char32_t c = pcCharToUnicode(cell.character, screen.codePage());
     if ((graphics && screen.cellDrawnOver(row, column)) || isDrawing(c) || c == 0xA0) c = U' ';
     appendUtf8(out, c);
     if (c == U' ') continue;

@@ -56,6 +56,24 @@ BookText cp850FromUtf8Book(std::string_view bytes) {
   return result;
 }
 
+bool looksLikeUtf8Text(std::string_view bytes) {
+  return cp850FromUtf8Book(bytes).kind != BookText::Kind::AsIs;
+}
+
+std::string utf8FromCp850Book(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      out += c;
+    } else {
+      appendUtf8(out, cp850ToUnicode(code));
+    }
+  }
+  return out;
+}
+
 std::string codePointName(char32_t character) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string digits;

@@ -1,5 +1,7 @@
 #pragma once
-// An account file that was saved as UTF-8 text (an editor's default today) instead of the PC's CP850.
+// An account file that was saved as UTF-8 text (an editor's default today) instead of the PC's CP850,
+// and the other way. The page's import and export and the import and export commands all take their
+// conversions from here.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +24,15 @@ struct BookText {
 // starts with the byte order mark) is taken as UTF-8. A CP850 file of accented names is never valid
 // UTF-8 in practice: its accented letters stand alone, where UTF-8 needs two bytes in a row.
 BookText cp850FromUtf8Book(std::string_view bytes);
+
+// Whether the bytes look like a book saved as UTF-8 text (cp850FromUtf8Book would convert or refuse
+// them): the PC would show each accented letter as two other characters.
+bool looksLikeUtf8Text(std::string_view bytes);
+
+// The account file as UTF-8 text, for an editor or a spreadsheet of today: each byte beyond ASCII
+// becomes its CP850 character, and the rest, line ends and all, stays as it is, so that
+// cp850FromUtf8Book gives the bytes back.
+std::string utf8FromCp850Book(std::string_view bytes);
 
 // "U+20AC" for a character.
 std::string codePointName(char32_t character);

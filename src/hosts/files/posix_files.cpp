@@ -2,13 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "hosts/files/write_all.hpp"
 #include "machine/drive.hpp"
@@ -86,26 +91,29 @@ FileError PosixFiles::listFolder(const std::string& path, std::vector<std::strin
   return FileError::None;
 }
 
-FileError PosixFiles::readFile(const std::string& path, std::string& bytes) {
+FileError PosixFiles::identify(const std::string& path, FileId& id) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return lastError();
+  id = {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+  return FileError::None;
+}
+
+FileError PosixFiles::readFile(const std::string& path, std::string& bytes, std::size_t limit) {
+  bytes.clear();
   // Non-blocking, so that a pipe in the file's place cannot hold the program up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return lastError();
-  bytes.clear();
   FileError error = FileError::None;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     error = lastError();
   } else if (!S_ISREG(info.st_mode)) {
     error = FileError::NotAFile;
+  } else if (static_cast<unsigned long long>(info.st_size) > limit) {
+    error = FileError::TooLarge;  // said at once, however large (a file of /proc tells no size)
   } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error = lastError();
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    const BoundedRead read = readBoundedFrom(fd, limit, bytes);
+    error = read.tooLong ? FileError::TooLarge : read.error;
   }
   ::close(fd);
   return error;
@@ -116,7 +124,8 @@ FileError PosixFiles::mayWrite(const std::string& path) {
 }
 
 FileError PosixFiles::createFile(const std::string& path, const std::string& like, int& handle) {
-  handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  newFiles_ == NewFiles::Private ? 0600 : 0666);
   if (handle < 0) return lastError();
   struct stat old {};
   if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
@@ -152,44 +161,88 @@ FileError PosixFiles::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? FileError::None : lastError();
 }
 
+namespace {
+
+// The process that holds a lock on the file open at fd, from the system's table of locks; -1 when
+// it cannot be told.
+long lockHolder(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  std::string table;
+  if (readBoundedFile("/proc/locks", 4 << 20, table).error != FileError::None) return -1;
+  char wanted[64];
+  // major and minor may be macros (the page's C library).
+  std::snprintf(wanted, sizeof wanted, " %02x:%02x:%llu ", static_cast<unsigned>(major(info.st_dev)),
+                static_cast<unsigned>(minor(info.st_dev)), static_cast<unsigned long long>(info.st_ino));
+  // "1: FLOCK  ADVISORY  WRITE 1234 fe:01:5678 0 EOF"
+  for (std::size_t at = 0; at < table.size();) {
+    const std::size_t end = std::min(table.find('\n', at), table.size());
+    const std::string line = table.substr(at, end - at);
+    at = end + 1;
+    const std::size_t device = line.find(wanted);
+    if (line.find(" FLOCK ") == std::string::npos || device == std::string::npos) continue;
+    const std::size_t pidEnd = line.find_last_not_of(' ', device);
+    const std::size_t pidStart = line.find_last_of(' ', pidEnd);
+    if (pidEnd == std::string::npos || pidStart == std::string::npos) continue;
+    long pid = 0;
+    for (std::size_t i = pidStart + 1; i <= pidEnd; ++i) {
+      if (line[i] < '0' || line[i] > '9') return -1;
+      pid = pid * 10 + (line[i] - '0');
+    }
+    return pid;
+  }
+  return -1;
+}
+
+}  // namespace
+
 Claim PosixFiles::claim(const std::string& path) {
   Claim claim;
-  // Never through a link, and never waiting on a pipe someone left there.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  // Never waiting on a pipe someone left there. A lock on the open file itself, not a file of its
+  // own: nothing to remove, replace or leave behind. A file is opened for writing where it may be,
+  // which a network file system's locks need; a folder cannot be, and there they fail.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    claim.error = errno == ELOOP ? FileError::NotAFile : lastError();
+    claim.error = lastError();
     return claim;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
     ::close(fd);
     claim.error = FileError::NotAFile;
     return claim;
   }
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_SETLK, &lock) == 0) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) {
     claim.outcome = Claim::Outcome::Held;
     claim.handle = fd;
     claim.error = FileError::None;
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-      const int done = writeAll(fd, pid);
     return claim;
   }
-  struct flock holder {};
-  holder.l_type = F_WRLCK;
-  holder.l_whence = SEEK_SET;
-  const bool known = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
-  ::close(fd);
+  if (errno != EWOULDBLOCK) {
+    claim.error = errno == EBADF || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP
+                      ? FileError::NotSupported
+                      : lastError();
+    ::close(fd);
+    return claim;
+  }
   claim.outcome = Claim::Outcome::HeldByOther;
-  claim.holder = known ? static_cast<long>(holder.l_pid) : -1;
+  claim.holder = lockHolder(fd);
   claim.error = FileError::None;
+  ::close(fd);
   return claim;
 }
 
 unsigned long PosixFiles::processId() { return static_cast<unsigned long>(::getpid()); }
+
+bool PosixFiles::processRuns(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
 
 BoundedRead readBoundedFrom(int fd, std::size_t limit, std::string& bytes) {
   bytes.clear();
@@ -234,18 +287,34 @@ BoundedRead readBoundedFile(const std::string& path, std::size_t limit, std::str
   return result;
 }
 
-FileError writeFileInPlace(const std::string& path, std::string_view bytes) {
-  PosixFiles files;
-  return replaceHostFile(files, path, bytes);
+namespace {
+
+std::vector<std::string>& keptBooks() {
+  static std::vector<std::string> books;
+  return books;
 }
 
-FileError writeNewFile(const std::string& path, std::string_view bytes) {
+}  // namespace
+
+void keepFromOutputs(const std::string& bookPath) { keptBooks().push_back(bookPath); }
+
+FileError refusedOutput(const std::string& path) {
   PosixFiles files;
-  return createHostFile(files, path, bytes);
+  return takesABooksPlace(files, keptBooks(), path) ? FileError::IsTheBook : FileError::None;
+}
+
+FileError writeFileInPlace(const std::string& path, std::string_view bytes, NewFiles newFiles) {
+  PosixFiles files(newFiles);
+  return replaceOutputFile(files, keptBooks(), path, bytes);
+}
+
+FileError writeNewFile(const std::string& path, std::string_view bytes, NewFiles newFiles) {
+  PosixFiles files(newFiles);
+  return createOutputFile(files, keptBooks(), path, bytes);
 }
 
 FileError makeFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0 ? FileError::None : lastError();
+  return ::mkdir(path.c_str(), 0700) == 0 ? FileError::None : lastError();
 }
 
 FileError makeFolders(const std::string& path) {
@@ -276,9 +345,9 @@ FileError renameToFreeName(const std::string& from, const std::string& to) {
 #endif
 }
 
-const char* readHostFile(const std::string& path, std::string& bytes) {
+const char* readHostFile(const std::string& path, std::string& bytes, std::size_t limit) {
   PosixFiles files;
-  const FileError error = files.readFile(path, bytes);
+  const FileError error = files.readFile(path, bytes, limit);
   if (error == FileError::None) return nullptr;
   // As on the drive, a missing folder is not a missing file.
   const std::string parent = parentOf(path);

@@ -17,6 +17,35 @@ std::string writeTextDump(const fs::path& path, const ScreenMemory& screen) {
   return fileErrorText(writeFileInPlace(path.string(), textDump(screen)));
 }
 
+// What is wrong in a key file, where, in the user's language: "line 3, column 7: unknown key name
+// {ENTRE}".
+std::string keyScriptErrorText(const KeyScriptError& error) {
+  using Problem = KeyScriptError::Problem;
+  std::string what;
+  switch (error.problem) {
+    case Problem::UnclosedBrace:
+      what = tr("unclosed {");
+      break;
+    case Problem::UnknownKeyName:
+      what = fill(tr("unknown key name {{1}}"), {error.detail});
+      break;
+    case Problem::BadSnapshotName:
+      what = fill(tr("a snapshot name is letters, digits, - and _: {{1}}"), {error.detail});
+      break;
+    case Problem::InvalidUtf8:
+      what = tr("invalid UTF-8");
+      break;
+    case Problem::NotInCp850:
+      what = fill(tr("CP850 has no character {1}"), {error.detail});
+      break;
+    case Problem::None:
+      what = error.message;
+      break;
+  }
+  return fill(tr("line {1}, column {2}: {3}"),
+              {std::to_string(error.line), std::to_string(error.column), what});
+}
+
 // The key file's script: nothing, with the reason said, when it cannot be read or taken.
 std::optional<KeyScript> readKeyFile(const fs::path& file) {
   std::string text;
@@ -30,7 +59,7 @@ std::optional<KeyScript> readKeyFile(const fs::path& file) {
   }
   KeyScriptError error;
   std::optional<KeyScript> parsed = parseKeyScript(text, error);
-  if (!parsed) complain(file.string() + ": " + describe(error));
+  if (!parsed) complain(file.string() + ": " + keyScriptErrorText(error));
   return parsed;
 }
 
@@ -84,7 +113,9 @@ std::unique_ptr<HeadlessDevice> openHeadlessDevice(const std::optional<fs::path>
   const fs::path folder = snapshotDir.value_or(fs::path("."));
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    complain(fill(tr("the snapshot folder {1} is not a folder"), {folder.string()}));
+    complain(fill(fs::exists(folder, ec) ? tr("the snapshot folder {1} is not a folder")
+                                         : tr("the snapshot folder {1} does not exist"),
+                  {folder.string()}));
     return nullptr;
   }
   return std::make_unique<HeadlessDevice>(std::move(script), folder);

@@ -26,7 +26,11 @@ std::string readArguments(int argc, char** argv, std::span<const std::string_vie
       if (std::string error = take(arg, std::string()); !error.empty()) return error;
       continue;
     }
-    if (arg.substr(0, 2) != "--") return fill(tr(noArguments), {arg});
+    if (arg.substr(0, 2) != "--") {
+      if (noArguments != nullptr) return fill(tr(noArguments), {arg});
+      if (std::string error = take("", std::string(arg)); !error.empty()) return error;
+      continue;
+    }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     if (!contains(valued, name)) return fill(tr(unknown), {name});

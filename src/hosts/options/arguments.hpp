@@ -14,7 +14,8 @@ using TakeArgument = std::function<std::string(std::string_view name, std::strin
 // Hands each argument after argv[0] to `take`: the flags as they are, the options (those of `valued`)
 // with their values. The usage error of the first argument that cannot be taken, or nothing.
 // `noArguments` and `unknown` are the patterns (for tr, with {1}) of the errors of an argument that
-// is no option and of an option the command does not know.
+// is no option and of an option the command does not know; with `noArguments` null, an argument that
+// is no option goes to `take` as the value of the name "" (a command's FILE).
 std::string readArguments(int argc, char** argv, std::span<const std::string_view> flags,
                           std::span<const std::string_view> valued, const char* noArguments,
                           const char* unknown, const TakeArgument& take);

@@ -20,13 +20,15 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-// Empty when the text is one number the reading rule takes whole, else why not.
-std::string wholeNumberProblem(std::string_view text) {
+// Empty when the text is one number the reading rule takes whole, else why not; `example` is a
+// number of the kind asked for, to show what to type ("5.000.000" is three numbers to the rule).
+std::string wholeNumberProblem(std::string_view text, std::string_view example) {
   const NumberReading reading = readNumberChecked(text);
   std::size_t rest = reading.end;
   while (rest < text.size() && isSpaceOrTab(text[rest])) ++rest;
   if (!reading.hasDigits || rest != text.size())
-    return fill(tr("cannot read {1} as a number"), {quoted(text)});
+    return fill(tr("cannot read {1} as a number: write the digits without separators, for example {2}"),
+                {quoted(text), example});
   if (reading.status == NumberStatus::Overflow) {
     return fill(tr("{1} lies beyond the range of a number"), {quoted(text)});
   }
@@ -37,11 +39,11 @@ std::string wholeNumberProblem(std::string_view text) {
 }
 
 // The profile's usage error, naming the value as names does; which value in `refused`.
-std::string readProfile(std::string_view operations, std::string_view balance, const ProfileNames& names,
-                        UsageProfile& profile, RequestRefusal::Value& refused) {
+std::string readProfile(std::string_view operations, std::string_view balance, Currency currency,
+                        const ProfileNames& names, UsageProfile& profile, RequestRefusal::Value& refused) {
   refused = RequestRefusal::Value::Operations;
   if (operations.empty()) return fill(tr("{1} needs a value"), {names.operations});
-  if (std::string problem = wholeNumberProblem(operations); !problem.empty()) {
+  if (std::string problem = wholeNumberProblem(operations, "150"); !problem.empty()) {
     return std::string(names.operations) + ": " + problem;
   }
   if (!takeOperationsAnswer(operations, profile)) {
@@ -49,10 +51,10 @@ std::string readProfile(std::string_view operations, std::string_view balance, c
   }
   refused = RequestRefusal::Value::Balance;
   if (balance.empty()) return fill(tr("{1} needs a value"), {names.balance});
-  if (std::string problem = wholeNumberProblem(balance); !problem.empty()) {
+  if (std::string problem = wholeNumberProblem(balance, "5000000"); !problem.empty()) {
     return std::string(names.balance) + ": " + problem;
   }
-  if (!takeBalanceAnswer(balance, profile)) {
+  if (!takeBalanceAnswer(balance, profile, currency)) {
     return fill(tr("{1}: the usage profile does not take {2}"), {names.balance, quoted(balance)});
   }
   setWholeHundreds(profile);
@@ -110,7 +112,7 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
     return {};
   }
   if (text.find(',') != std::string_view::npos) return readRecordList(text, choice);
-  if (!wholeNumberProblem(text).empty()) return notACompareForm(text);
+  if (!wholeNumberProblem(text, "12").empty()) return notACompareForm(text);
   choice.kind = CompareChoice::Kind::Count;
   choice.count = std::string(text);
   return {};
@@ -119,11 +121,12 @@ std::string readCompare(std::string_view text, CompareChoice& choice) {
 }  // namespace
 
 RequestRefusal readReportRequest(std::string_view operations, std::string_view balance,
-                                 std::string_view compare, const ProfileNames& names,
+                                 std::string_view compare, Currency currency, const ProfileNames& names,
                                  ReportRequest& request) {
   request = ReportRequest{};
+  request.currency = currency;
   RequestRefusal refusal;
-  refusal.text = readProfile(operations, balance, names, request.profile, refusal.value);
+  refusal.text = readProfile(operations, balance, currency, names, request.profile, refusal.value);
   if (!refusal.text.empty()) return refusal;
   refusal.text = readCompare(compare, request.compare);
   if (!refusal.text.empty()) refusal.value = RequestRefusal::Value::Compare;
@@ -131,8 +134,8 @@ RequestRefusal readReportRequest(std::string_view operations, std::string_view b
 }
 
 std::string readReportRequest(std::string_view operations, std::string_view balance, std::string_view compare,
-                              ReportRequest& request) {
-  return readReportRequest(operations, balance, compare, ProfileNames{}, request).text;
+                              Currency currency, ReportRequest& request) {
+  return readReportRequest(operations, balance, compare, currency, ProfileNames{}, request).text;
 }
 
 std::string recordNotInBookError(const AccountBook& book, int number) {

@@ -54,8 +54,8 @@ bool samePen(const TermCell& a, const TermCell& b, ColourDepth depth) {
          nearestPcColour(a.background) == nearestPcColour(b.background);
 }
 
-char32_t terminalGlyph(std::uint8_t code) {
-  const char32_t glyph = cp850ToUnicode(code);
+char32_t terminalGlyph(std::uint8_t code, CodePage page) {
+  const char32_t glyph = pcCharToUnicode(code, page);
   // The soft hyphen takes no room in many terminals, which would shift the rest of the row.
   return glyph == 0x00AD ? U'-' : glyph;
 }
@@ -126,7 +126,7 @@ void fillGridFromCells(const ScreenMemory& screen, TermGrid& grid) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       TermCell& out = grid.at(row, column);
-      out.glyph = terminalGlyph(cell.character);
+      out.glyph = terminalGlyph(cell.character, screen.codePage());
       out.foreground = kPalette[cell.colour & 15u];
       out.background = kPalette[0];
       out.blink = text && cell.colour >= 16;

@@ -13,9 +13,11 @@ namespace {
 
 constexpr char kEscByte = '\x1b';
 
-InputStep keyStep(std::size_t consumed, KeyText key) { return {InputStep::Key, consumed, std::move(key)}; }
-InputStep skipped(std::size_t consumed) { return {InputStep::Skipped, consumed, {}}; }
-InputStep needMore() { return {InputStep::NeedMore, 0, {}}; }
+InputStep keyStep(std::size_t consumed, KeyText key) {
+  return {InputStep::Key, consumed, std::move(key), {}};
+}
+InputStep skipped(std::size_t consumed) { return {InputStep::Skipped, consumed, {}, {}}; }
+InputStep needMore() { return {InputStep::NeedMore, 0, {}, {}}; }
 InputStep loneEsc() { return keyStep(1, key::character(key::kEsc)); }
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -98,6 +100,10 @@ std::optional<PcKey> tildeKey(int number) {
   }
 }
 
+InputStep reportStep(std::size_t consumed, const TerminalReport& report) {
+  return {InputStep::Report, consumed, {}, report};
+}
+
 // The Linux console's F1 to F5: ESC [ [ A .. E.
 InputStep linuxFunctionKey(std::string_view bytes, bool nothingFollows) {
   if (bytes.size() < 4) return nothingFollows ? loneEsc() : needMore();
@@ -108,12 +114,14 @@ InputStep linuxFunctionKey(std::string_view bytes, bool nothingFollows) {
   return skipped(4);
 }
 
-// A control sequence's parts after ESC [: its numeric parameters, whether it is a reply, and where its
-// final byte stands (0 while it has not come).
+// A control sequence's parts after ESC [: its numeric parameters (replies such as the device
+// attributes carry a dozen; keys at most two), its private marker (such sequences are replies, never
+// keys), and where its final byte stands (0 while it has not come).
 struct CsiParts {
-  std::array<int, 4> parameters{};
+  static constexpr int kMaxParameters = 16;
+  std::array<int, kMaxParameters> parameters{};
   int count = 0;
-  bool reply = false;
+  char marker = 0;
   std::size_t finalAt = 0;
   bool broken = false;  // a control byte inside: this was no sequence
 };
@@ -124,20 +132,21 @@ CsiParts readCsi(std::string_view bytes) {
   for (std::size_t i = 2; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b >= '0' && b <= '9') {
-      if (parts.count < 4) {
+      if (parts.count < CsiParts::kMaxParameters) {
         int& parameter = parts.parameters[static_cast<std::size_t>(parts.count)];
-        parameter = std::min(parameter * 10 + (b - '0'), 10000);
+        parameter = std::min(parameter * 10 + (b - '0'), 100000);
       }
       digits = true;
     } else if (b == ';' || b == ':') {
       ++parts.count;
       digits = false;
     } else if (b >= 0x3C && b <= 0x3F) {
-      parts.reply = true;  // a private marker: such sequences are replies, never keys
+      parts.marker = static_cast<char>(b);
     } else if (b >= 0x20 && b <= 0x2F) {
       // intermediates
     } else if (b >= 0x40 && b <= 0x7E) {
       if (digits || parts.count > 0) ++parts.count;
+      parts.count = std::min(parts.count, CsiParts::kMaxParameters);
       parts.finalAt = i;
       return parts;
     } else {
@@ -146,6 +155,45 @@ CsiParts readCsi(std::string_view bytes) {
     }
   }
   return parts;
+}
+
+// Whether a complete sequence is a reply: a private marker, a window report (CSI ... t), or a cursor
+// report on a row below the first (a row of 1 is xterm's modified F3).
+bool isReply(char final, const CsiParts& parts) {
+  return parts.marker != 0 || final == 't' || (final == 'R' && parts.count == 2 && parts.parameters[0] > 1);
+}
+
+// The replies the host asks for, as they come: those of another kind, or of a form not known, are
+// skipped.
+InputStep csiReply(char final, const CsiParts& parts, std::size_t length) {
+  const auto& p = parts.parameters;
+  TerminalReport report;
+  if (parts.marker == '?' && final == 'c') {
+    report.kind = TerminalReport::DeviceAttributes;
+    for (int i = 1; i < parts.count; ++i) report.sixel = report.sixel || p[static_cast<std::size_t>(i)] == 4;
+    return reportStep(length, report);
+  }
+  if (parts.marker == '?' && final == 'S' && parts.count >= 3) {
+    report.kind = TerminalReport::GraphicsAttribute;
+    report.item = p[0];
+    report.status = p[1];
+    report.value = p[2];
+    report.value2 = parts.count >= 4 ? p[3] : 0;
+    return reportStep(length, report);
+  }
+  if (parts.marker == 0 && final == 'R' && parts.count == 2) {
+    report.kind = TerminalReport::CursorPosition;
+    report.row = p[0];
+    report.column = p[1];
+    return reportStep(length, report);
+  }
+  if (parts.marker == 0 && final == 't' && parts.count == 3 && p[0] == 4) {
+    report.kind = TerminalReport::TextAreaPixels;
+    report.heightPixels = p[1];
+    report.widthPixels = p[2];
+    return reportStep(length, report);
+  }
+  return skipped(length);
 }
 
 // The key of a complete sequence `length` bytes long, by its final byte.
@@ -192,8 +240,30 @@ InputStep csiSequence(std::string_view bytes, bool nothingFollows) {
   if (parts.broken) return loneEsc();
   if (parts.finalAt == 0) return nothingFollows ? loneEsc() : needMore();
   const std::size_t length = parts.finalAt + 1;
-  if (parts.reply) return skipped(length);
-  return csiKey(bytes[parts.finalAt], parts, length);
+  const char final = bytes[parts.finalAt];
+  if (isReply(final, parts)) return csiReply(final, parts, length);
+  return csiKey(final, parts, length);
+}
+
+// ESC _ G keys ; message ESC \ (or BEL): the kitty graphics protocol's answer, "OK" or an error.
+InputStep kittyReply(std::string_view bytes, bool nothingFollows) {
+  constexpr std::size_t kLongestReply = 4096;
+  std::size_t end = 3;
+  while (end < bytes.size() && bytes[end] != '\a' && bytes[end] != kEscByte) ++end;
+  const bool cut = end >= bytes.size() || (bytes[end] == kEscByte && end + 1 >= bytes.size());
+  if (cut) {
+    // Wait for the rest; once nothing follows, what came is dropped, never typed.
+    if (!nothingFollows && bytes.size() < kLongestReply) return needMore();
+    return skipped(bytes.size());
+  }
+  // An ESC that starts no ST ends a broken reply, and starts whatever follows it.
+  if (bytes[end] == kEscByte && bytes[end + 1] != '\\') return skipped(end);
+  TerminalReport report;
+  report.kind = TerminalReport::KittyGraphics;
+  const std::string_view body = bytes.substr(3, end - 3);
+  const std::size_t semicolon = body.find(';');
+  report.ok = semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+  return reportStep(bytes[end] == kEscByte ? end + 2 : end + 1, report);
 }
 
 InputStep ss3Sequence(std::string_view bytes, bool nothingFollows) {
@@ -277,6 +347,10 @@ InputStep decodeTerminalInput(std::string_view bytes, bool nothingFollows) {
     const char b1 = bytes[1];
     if (b1 == '[') return csiSequence(bytes, nothingFollows);
     if (b1 == 'O') return ss3Sequence(bytes, nothingFollows);
+    if (b1 == '_') {
+      if (bytes.size() == 2 && !nothingFollows) return needMore();
+      if (bytes.size() > 2 && bytes[2] == 'G') return kittyReply(bytes, nothingFollows);
+    }
     const KeyText alt = altCharacterKey(b1);  // meta sends Esc: Alt+letter, Alt+digit
     if (!alt.empty()) return keyStep(2, alt);
     return loneEsc();

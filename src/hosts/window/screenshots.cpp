@@ -109,10 +109,8 @@ std::string screenshotName(const std::tm& local, int attempt) {
 SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder, std::time_t when) {
   SavedScreenshot result;
   result.path = folder;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    result.error = ec.message();
+  if (const FileError error = makeFolders(folder.string()); error != FileError::None) {
+    result.error = fileErrorText(error);
     return result;
   }
   std::tm local{};
@@ -124,9 +122,8 @@ SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder
   }
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const fs::path path = folder / screenshotName(local, attempt);
-    PosixFiles files;
     // Written only under a free name: no file is ever replaced.
-    const FileError error = createHostFile(files, path.string(), *bytes);
+    const FileError error = writeNewFile(path.string(), *bytes);
     if (error == FileError::Exists) continue;
     if (error != FileError::None) {
       result.error = fileErrorText(error);

@@ -10,6 +10,7 @@
 #include "hosts/common/texts.hpp"
 #include "hosts/window/screenshots.hpp"
 #include "hosts/window/sdl_keys.hpp"
+#include "hosts/window/window_icon.hpp"
 #include "hosts/window/window_size.hpp"
 #include "hosts/window/x11_errors.hpp"
 
@@ -119,6 +120,8 @@ bool WindowDevice::open(const WindowOptions& options, std::string& whyNot) {
     whyNot = fill(tr("cannot open a window: {1}"), {SDL_GetError()});
     return false;
   }
+  // Without it, task bars show a generic icon; nothing else depends on it.
+  setWindowIcon(window_);
   if (SDL_GetWindowSurface(window_) == nullptr) {
     whyNot = fill(tr("cannot draw in the window: {1}"), {SDL_GetError()});
     return false;

@@ -10,9 +10,9 @@
 
 #include "hosts/display/blink_and_cursor.hpp"
 #include "hosts/display/frame_change.hpp"
+#include "hosts/display/frame_scaler.hpp"
 #include "hosts/display/window_overlay.hpp"
 #include "hosts/sound/pc_speaker.hpp"
-#include "hosts/window/frame_scaler.hpp"
 #include "hosts/window/window.hpp"
 #include "machine/device.hpp"
 #include "machine/frame.hpp"

@@ -1,7 +1,10 @@
 #include "apps/program/first_run.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +46,23 @@ TEST(FirstRun, MakesTheMissingDriveFolderWithTheSampleBookAndSaysSoOnce) {
   EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), "edited");
 }
 
+// The folders it makes are the user's alone and so is the book, whatever the umask lets; the folder
+// that was there before is left as it was.
+TEST(FirstRun, MakesItsFoldersAndTheBookPrivate) {
+  Home home;
+  fs::create_directories(home.dir.path() / "data");
+  ::chmod((home.dir.path() / "data").c_str(), 0755);
+  const mode_t umask = ::umask(0);
+  const FirstRunSeed seed = seedFirstRun(std::nullopt, home.drive, home.samples);
+  ::umask(umask);
+  ASSERT_EQ(seed.outcome, Outcome::Seeded) << seed.note;
+  EXPECT_EQ(test::fileMode(home.dir.path() / "data"), 0755u);
+  for (const fs::path& folder : {home.drive.parent_path(), home.drive, home.drive / "QUIRVAL"}) {
+    EXPECT_EQ(test::fileMode(folder), 0700u) << folder;
+  }
+  EXPECT_EQ(test::fileMode(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), 0600u);
+}
+
 TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {
   struct Case {
     const char* what;
@@ -69,6 +89,30 @@ TEST(FirstRun, NeverEntersAnythingThatExistsByTheFolderName) {
       EXPECT_EQ(test::folderNames(home.drive), before) << c.what;
     }
     EXPECT_FALSE(fs::exists(home.drive.parent_path() / "gone")) << c.what;
+  }
+}
+
+// What killed first runs left beside the drive folder goes at the next start, once their process is
+// gone, whether the folder was made then or long before; a running one's work, and anything a first
+// run does not put there, stays.
+TEST(FirstRun, TheWorkOfKilledFirstRunsIsSweptAtTheNextStart) {
+  for (const bool made : {false, true}) {
+    SCOPED_TRACE(made ? "the drive folder made before" : "no drive folder yet");
+    Home home;
+    if (made) test::writeFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS", "the user's");
+    const fs::path beside = home.drive.parent_path();
+    test::writeFile(beside / ".C.first-run-99999999" / "QUIRVAL" / "QUIRVAL.NLS", kSample);
+    test::writeFile(beside / ".C.first-run-99999998-3" / "QUIRVAL" / "QUIRVAL.NLS", "half");
+    fs::create_directories(beside / ".C.first-run-99999997");
+    test::writeFile(beside / ".C.first-run-99999996" / "notes.txt", "someone's");
+    const std::string running = ".C.first-run-" + std::to_string(::getpid());
+    test::writeFile(beside / running / "QUIRVAL" / "QUIRVAL.NLS", kSample);
+    test::writeFile(beside / ".C.first-run-x" / "QUIRVAL" / "QUIRVAL.NLS", kSample);
+    seedFirstRun(std::nullopt, home.drive, home.samples);
+    std::vector<std::string> left = {".C.first-run-99999996", running, ".C.first-run-x", "C"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(test::folderNames(beside), left);
+    EXPECT_EQ(test::readFile(home.drive / "QUIRVAL" / "QUIRVAL.NLS"), made ? "the user's" : kSample);
   }
 }
 

@@ -1,6 +1,7 @@
 // The executable run headless: options, key files, snapshots and the exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -147,15 +148,52 @@ TEST_F(HeadlessHost, TheProgramEndingItselfIsStatusZeroAndUnusedKeysAreListed) {
   EXPECT_EQ(end.height, 480);
 }
 
-TEST_F(HeadlessHost, TheFatalErrorReportIsStatusOneWithOrWithoutItsKey) {
+// The report's line is said on standard error too, where a script looks, its place in the user's
+// language.
+TEST_F(HeadlessHost, TheFatalErrorReportIsStatusOneWithOrWithoutItsKeyAndSaysItsLine) {
+  const std::string where =
+      "C:\\QUIRVAL\\QUIRVAL.NLS [" + (drive.path() / "QUIRVAL" / "QUIRVAL.NLS").string() + "]";
   // No QUIRVAL folder on the drive.
   for (const char* keys : {"", "{IDLE}{IDLE}x"}) {
     const test::HeadlessRun run = test::runHeadless(drive.path(), keys);
     EXPECT_EQ(run.exitStatus, 1) << keys << run.standardError;
     EXPECT_TRUE(contains(run.textDump, "Path not found")) << run.textDump;
     EXPECT_TRUE(contains(run.textDump, "\nHit any key to return to system")) << run.textDump;
-    EXPECT_FALSE(contains(run.standardError, "unused")) << run.standardError;
+    EXPECT_EQ(run.standardError, "tesorivo: Path not found in " + where + "\n");
   }
+  drive.write("QUIRVAL/QUIRVAL.NLS", " 1 \r\n 1.5% \r\n");
+  EXPECT_EQ(test::runHeadless(drive.path(), "").standardError,
+            "tesorivo: Type mismatch in " + where + ", line 2\n");
+  const fs::path keys = drive.write("keys", "");
+  const test::ProcessResult italian = test::runTesorivo(
+      {"--display=headless", "--drive-c=" + drive.path().string(), "--keys=" + keys.string()},
+      {"LANG=it_IT.UTF-8"});
+  EXPECT_EQ(italian.exitStatus, 1);
+  EXPECT_EQ(italian.standardError, "tesorivo: Type mismatch in " + where + ", riga 2\n");
+}
+
+// A book an editor saved as UTF-8 is read as the PC reads it, its bytes as they are, with a word on
+// standard error of how to bring it in converted.
+TEST_F(HeadlessHost, AUtf8BookIsReadAsItIsWithAWordOfHowToImportIt) {
+  std::string book = test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS");
+  book.replace(book.find("CRED. ADIGE"), 11, "CASSA FORL\xC3\x8C");
+  drive.write("QUIRVAL/QUIRVAL.NLS", book);
+  const test::HeadlessRun run = test::runHeadless(drive.path(), "x150{ENTER}5000000{ENTER}{SNAP:main}{ESC}S");
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  const fs::path file = drive.path() / "QUIRVAL" / "QUIRVAL.NLS";
+  EXPECT_EQ(run.standardError,
+            "tesorivo: the account book " + file.string() +
+                " looks like UTF-8 text, as editors save it today, not like the PC's CP850: "
+                "its accented letters show as other characters. To bring it in converted, "
+                "run: tesorivo import " +
+                file.string() + " --drive-c=" + drive.path().string() + "\n");
+  // The two bytes of Ì are the PC's ├ and î.
+  EXPECT_TRUE(contains(run.snapshotText("main"), "CASSA FORL\xE2\x94\x9C\xC3\xAE"))
+      << run.snapshotText("main");
+  EXPECT_EQ(drive.read("QUIRVAL/QUIRVAL.NLS"), book);
+  // A book in CP850 says nothing.
+  withSampleBook();
+  EXPECT_EQ(test::runHeadless(drive.path(), kToTheEnd).standardError, "");
 }
 
 TEST_F(HeadlessHost, BreakIsStatusOne) {
@@ -178,6 +216,13 @@ TEST_F(HeadlessHost, ASnapshotThatCannotBeWrittenIsAHostError) {
   const test::HeadlessRun noFolder =
       test::runHeadless(drive.path(), "", {"--snapshot-dir=" + (snapshots.path() / "none").string()});
   EXPECT_EQ(noFolder.exitStatus, 2);
+  EXPECT_EQ(noFolder.standardError,
+            "tesorivo: the snapshot folder " + (snapshots.path() / "none").string() + " does not exist\n");
+  const fs::path file = snapshots.write("file", "");
+  const test::HeadlessRun notAFolder =
+      test::runHeadless(drive.path(), "", {"--snapshot-dir=" + file.string()});
+  EXPECT_EQ(notAFolder.standardError,
+            "tesorivo: the snapshot folder " + file.string() + " is not a folder\n");
 }
 
 TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
@@ -203,6 +248,10 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
       test::runTesorivo(arguments, {homeVariable, "XDG_DATA_HOME=" + (home.path() / "new").string()});
   EXPECT_EQ(first.exitStatus, 0);
   EXPECT_TRUE(contains(first.standardError, "first run")) << first.standardError;
+  // A new user learns how to have the amounts in euros.
+  EXPECT_TRUE(
+      contains(first.standardError, "in lire; to have them in euros, start Tesorivo once with --valuta=euro"))
+      << first.standardError;
   EXPECT_EQ(home.read("new/tesorivo/C/QUIRVAL/QUIRVAL.NLS"),
             test::readFile(TESORIVO_SOURCE_DIR "/data/QUIRVAL.NLS"));
   const test::ProcessResult second =
@@ -211,17 +260,23 @@ TEST_F(HeadlessHost, DriveCDefaultsToTheDataHome) {
   EXPECT_EQ(second.standardError, "");
 }
 
+// A book folder where no save could be made is never run unclaimed (as an unprivileged user, for
+// whom the folder's mode counts).
 TEST_F(HeadlessHost, ABookThatCannotBeClaimedIsNotRunUnclaimed) {
   withSampleBook();
-  fs::create_directories(drive.path() / "QUIRVAL" / ".tesorivo-lock");
-  const test::HeadlessRun refused = test::runHeadless(drive.path(), kToTheEnd);
-  EXPECT_EQ(refused.exitStatus, 2);
-  EXPECT_EQ(refused.standardError, "tesorivo: cannot claim the account book in " + drive.path().string() +
-                                       " for this run (" +
-                                       (drive.path() / "QUIRVAL" / ".tesorivo-lock").string() +
-                                       ": it is not a regular file); the book's folder must be one this user "
-                                       "may write\n");
-  EXPECT_TRUE(refused.textDump.empty());
+  ::chmod(drive.path().c_str(), 0755);
+  ::chmod((drive.path() / "QUIRVAL" / "QUIRVAL.NLS").c_str(), 0644);
+  ::chmod((drive.path() / "QUIRVAL").c_str(), 0555);
+  const std::string asAUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const test::ShellResult refused =
+      test::runShell("env -u LANGUAGE LC_ALL=C.UTF-8 " + asAUser +
+                     "'" TESORIVO_EXE "' --display=headless '--drive-c=" + drive.path().string() +
+                     "' --keys=/dev/null 2>&1");
+  ::chmod((drive.path() / "QUIRVAL").c_str(), 0755);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "tesorivo: cannot claim the account book in " + drive.path().string() +
+                                " for this run (" + (drive.path() / "QUIRVAL").string() +
+                                ": permission denied); the book's folder must be one this user may write\n");
 }
 
 TEST_F(HeadlessHost, ASecondRunOnTheSameDriveIsRefusedBeforeItShowsAnything) {

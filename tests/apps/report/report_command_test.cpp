@@ -182,46 +182,92 @@ std::string sampleWithAFormulaName() {
   return bytes;
 }
 
-// LibreOffice opens the workbook: the sheets in the locale's language and order, the numbers of the
-// JSON, the names as text (the formula-like one too), the map's very PNG on a sheet of its own.
+// The net yields of the text's ranking added up: a whole number of lire, or euros to the cent (the
+// text's "1.234,56" read as cents).
+std::string sumOfTheTextsNetYields(const std::string& text, bool euro = false) {
+  long long total = 0;
+  bool inTable = false;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("Pos. N. Banca", 0) == 0) {
+      inTable = true;
+    } else if (inTable && line.empty()) {
+      break;
+    } else if (inTable) {
+      std::string column = line.substr(34, 14);  // the net yield's column
+      if (euro)
+        column.erase(
+            std::remove_if(column.begin(), column.end(), [](char c) { return c == '.' || c == ','; }),
+            column.end());
+      total += std::stoll(column);
+    }
+  }
+  if (!euro) return std::to_string(total);
+  const long long cents = total < 0 ? -total : total;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%s%lld.%02lld", total < 0 ? "-" : "", cents / 100, cents % 100);
+  return digits;
+}
+
+// LibreOffice opens the workbook: the sheets in the locale's language and order, every number the
+// one the text table shows (the sample's best net yield is 73499.998... lire, shown as 73500), so a
+// column sums to the text's total; the names as text (the formula-like one too), the map's very PNG
+// on a sheet of its own; in euros every amount to the cent as the text shows it, in a euro format.
 TEST_F(ReportCommand, LibreOfficeReadsTheSpreadsheetWithTheJsonsNumbers) {
   drive.write("QUIRVAL/QUIRVAL.NLS", sampleWithAFormulaName());
+  const test::TempDir config("report-config");
   const struct {
     const char* language;
     std::vector<std::string> sheets;
     bool map;
+    bool euro;
   } cases[] = {
-      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true},
-      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false},
+      {"LANG=C.UTF-8", {"Ranking", "Regions", "Profile", "Map"}, true, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, false},
+      {"LANG=it_IT.UTF-8", {"Classifica", "Dove vince", "Profilo"}, false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.language);
-    const std::vector<std::string> profile = {"report", "--operations=150", "--balance=5000000",
-                                              "--compare=12", "--drive-c=" + drive.path().string()};
+    SCOPED_TRACE(std::string(c.language) + (c.euro ? " in euros" : ""));
+    const std::vector<std::string> profile = {"report",
+                                              "--operations=150",
+                                              c.euro ? "--balance=2582.28" : "--balance=5000000",
+                                              "--compare=12",
+                                              "--drive-c=" + drive.path().string(),
+                                              c.euro ? "--valuta=euro" : "--valuta=lire"};
+    const std::vector<std::string> environment = {c.language, "XDG_CONFIG_HOME=" + config.path().string()};
     std::vector<std::string> arguments = profile;
     const fs::path xlsx = out.path() / "report.xlsx";
     const fs::path map = out.path() / "map.png";
     arguments.insert(arguments.end(), {"--format=xlsx", "--output=" + xlsx.string()});
     if (c.map) arguments.push_back("--map=" + map.string());
-    const test::ProcessResult made = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult made = test::runTesorivo(arguments, environment);
     ASSERT_EQ(made.exitStatus, 0) << made.standardError;
     EXPECT_EQ(made.standardOutput, "");
     arguments = profile;
     arguments.push_back("--format=json");
-    const test::ProcessResult json = test::runTesorivo(arguments, {c.language});
+    const test::ProcessResult json = test::runTesorivo(arguments, environment);
     ASSERT_EQ(json.exitStatus, 0) << json.standardError;
     const fs::path jsonFile = out.write("report.json", json.standardOutput);
+    arguments.back() = "--format=text";
+    const test::ProcessResult text = test::runTesorivo(arguments, environment);
+    ASSERT_EQ(text.exitStatus, 0) << text.standardError;
+    const fs::path textFile = out.write("report.txt", text.standardOutput);
 
     test::TempDir work("xlsx-read");
     std::string command = "python3 '" TESORIVO_SOURCE_DIR "/tests/report/xlsx_readback.py' '" +
-                          xlsx.string() + "' '" + jsonFile.string() + "' '" + work.path().string() + "'";
+                          xlsx.string() + "' '" + jsonFile.string() + "' '" + textFile.string() + "' '" +
+                          work.path().string() + "'";
     for (const std::string& sheet : c.sheets) command += " '" + sheet + "'";
     if (c.map) command += " '--map=" + map.string() + "'";
+    if (c.euro) command += " --euro";
     const test::ShellResult read = test::runShell(command + " 2>&1");
     ASSERT_EQ(read.status, 0) << read.output;
     const std::vector<std::string> lines = linesOf(read.output);
-    ASSERT_EQ(lines.size(), 13u) << read.output;
+    ASSERT_EQ(lines.size(), 14u) << read.output;
     EXPECT_EQ(lines[0], "ok");
+    // The text's net yields in whole lire, which LibreOffice sums to the lira: 73500 + 21625 -
+    // 112625 for the sample's three winners, the rest of the twelve as the table shows them; in
+    // euros, to the cent.
+    EXPECT_EQ(lines[1], sumOfTheTextsNetYields(text.standardOutput, c.euro)) << text.standardOutput;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "=1+1"), lines.end()) << read.output;
     fs::remove(xlsx);
   }
@@ -268,15 +314,15 @@ TEST_F(ReportCommand, TheBookCanComeFromStandardInputUpToALimit) {
   const test::ShellResult refused = test::runShell(command + " <'" + bad.string() + "' 2>&1");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.output, "tesorivo: Type mismatch in standard input, line 10\n");
-  // Past a mebibyte no account file goes: a stream that never ends is refused, not read to the end.
+  // Past four mebibytes no account file goes: a stream that never ends is refused, not read to the end.
   const test::ShellResult endless = test::runShell("yes | " + command + " 2>&1");
   EXPECT_EQ(endless.status, 1);
   EXPECT_EQ(
       endless.output,
-      "tesorivo: the book on standard input is longer than 1048576 bytes, far more than any account file "
+      "tesorivo: the book on standard input is longer than 4194304 bytes, far more than any account file "
       "holds: it is not read\n");
   // Exactly at the limit it is read (and found wanting as a book, not as a length).
-  const fs::path full = out.write("full.nls", std::string(1024 * 1024, ' '));
+  const fs::path full = out.write("full.nls", std::string(4 * 1024 * 1024, ' '));
   const test::ShellResult atLimit = test::runShell(command + " <'" + full.string() + "' 2>&1");
   EXPECT_EQ(atLimit.status, 1);
   EXPECT_FALSE(contains(atLimit.output, "longer than")) << atLimit.output;
@@ -520,6 +566,48 @@ TEST_F(ReportCommand, AnUnreadableBookIsStatusOneWithTheFatalErrorReportsLine) {
     EXPECT_EQ(run.standardError, "tesorivo: " + b.error + "\n");
     EXPECT_EQ(run.standardOutput, "");
   }
+}
+
+// A book an editor saved as UTF-8 is read as the PC reads it, its bytes as they are, with a word of
+// how to bring it in converted; from every source the report reads.
+TEST_F(ReportCommand, AUtf8BookIsReadAsItIsWithAWordOfHowToImportIt) {
+  std::string book = test::readFile(kSample);
+  book.replace(book.find("BANCA FERRO"), 11, "BANCA FORL\xC3\x8C");
+  const fs::path file = drive.write("QUIRVAL/QUIRVAL.NLS", book);
+  const fs::path named = out.write("libro mio.nls", book);
+  const std::string said =
+      " looks like UTF-8 text, as editors save it today, not like the PC's CP850: its accented letters show "
+      "as "
+      "other characters. To bring it in converted, run: tesorivo import ";
+  const struct {
+    std::string source;
+    std::string input;  // for --book=-
+    std::string warning;
+  } cases[] = {
+      {"--drive-c=" + drive.path().string(), "",
+       "the account book " + file.string() + said + file.string() + " --drive-c=" + drive.path().string()},
+      {"--book=" + named.string(), "",
+       "the account book " + named.string() + said + "'" + named.string() + "'"},
+      {"--book=-", named.string(), "the account book on standard input" + said + "FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 '" TESORIVO_EXE
+                          "' report --operations=150 --balance=5000000 '" +
+                          c.source + "'";
+    if (!c.input.empty()) command += " <'" + c.input + "'";
+    const test::ShellResult run = test::runShell(command + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "tesorivo: " + c.warning + "\n");
+  }
+  // The names as the PC shows those bytes.
+  const test::ProcessResult text = report({"--operations=150", "--balance=5000000"});
+  EXPECT_TRUE(contains(text.standardOutput, "BANCA FORL\xE2\x94\x9C\xC3\xAE")) << text.standardOutput;
+  EXPECT_EQ(
+      report({"--operations=150", "--balance=5000000"}).standardError.find("tesorivo: the account book"), 0u);
+  // A book in CP850 says nothing.
+  drive.write("QUIRVAL/QUIRVAL.NLS", test::readFile(kSample));
+  EXPECT_EQ(report({"--operations=150", "--balance=5000000"}).standardError, "");
 }
 
 TEST_F(ReportCommand, BadOptionsAreUsageErrorsNamingThem) {

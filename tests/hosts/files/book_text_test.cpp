@@ -40,5 +40,22 @@ TEST(BookText, ACharacterCp850LacksIsNamedWithItsLine) {
   EXPECT_EQ(codePointName(U'\u00e9'), "U+00E9");
 }
 
+// Every CP850 byte beyond ASCII goes out as its character and comes back as that byte; ASCII, line
+// ends and all, goes out as it is.
+TEST(BookText, AnExportAsUtf8ComesBackByteForByte) {
+  std::string every;
+  for (int code = 0; code < 256; ++code) every += static_cast<char>(code);
+  const std::string utf8 = utf8FromCp850Book(every);
+  EXPECT_EQ(utf8.substr(0, 128), every.substr(0, 128));
+  EXPECT_EQ(utf8FromCp850Book("\"CITT\x85 FORL\x8D\"\r\n"), "\"CITT\xC3\xA0 FORL\xC3\xAC\"\r\n");
+  const BookText back = cp850FromUtf8Book(utf8);
+  ASSERT_EQ(back.kind, BookText::Kind::Converted);
+  EXPECT_EQ(back.bytes, every);
+  EXPECT_TRUE(looksLikeUtf8Text(utf8));
+  EXPECT_FALSE(looksLikeUtf8Text(every));
+  EXPECT_FALSE(looksLikeUtf8Text(" 1 \r\nB. ROSSINI\r\n"));
+  EXPECT_TRUE(looksLikeUtf8Text("5 \xE2\x82\xAC\r\n"));  // refused on import, but UTF-8 all the same
+}
+
 }  // namespace
 }  // namespace tesorivo

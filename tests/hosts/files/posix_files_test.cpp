@@ -113,6 +113,25 @@ TEST_F(DriveFiles, AReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A drive that makes its books private: a book it creates is the user's alone, whatever the umask
+// lets, and one that was there keeps its mode through every save.
+TEST_F(DriveFiles, ABookMadeAfreshIsPrivateAndAnExistingOneKeepsItsMode) {
+  PosixFiles privateFiles(NewFiles::Private);
+  const DriveC drive(root().string(), privateFiles);
+  const mode_t umask = ::umask(0);
+  ASSERT_EQ(drive.replaceFile(kFile, "new"), nullptr);
+  EXPECT_EQ(test::fileMode(file()), 0600u);
+  for (const mode_t mode : {0644u, 0640u, 0600u}) {
+    ::chmod(file().c_str(), mode);
+    ASSERT_EQ(drive.replaceFile(kFile, "again"), nullptr);
+    EXPECT_EQ(test::fileMode(file()), mode);
+  }
+  // A picture or a report is for whoever the umask lets read it.
+  ASSERT_EQ(writeFileInPlace((folder() / "picture.png").string(), "png"), FileError::None);
+  EXPECT_EQ(test::fileMode(folder() / "picture.png"), 0666u);
+  ::umask(umask);
+}
+
 TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   test::writeFile(file(), "old");
   // A save killed half-way: its copy stays, named after the file, the program and the process.
@@ -144,27 +163,45 @@ TEST_F(DriveFiles, TheCopiesOfKilledSavesGoWhenAClaimedDriveReadsTheFileAgain) {
   std::string bytes;
   {
     const DriveC unclaimed(root().string(), files_);
-    ASSERT_EQ(unclaimed.readFile(kFile, bytes), nullptr);
+    ASSERT_EQ(unclaimed.readFile(kFile, bytes, 1 << 20), nullptr);
     EXPECT_EQ(test::folderNames(folder()).size(), 5u);  // another run may be saving
   }
   DriveC claimed(root().string(), files_);
   ASSERT_EQ(claimed.claim(kFile).outcome, Outcome::Claimed);
-  ASSERT_EQ(claimed.readFile(kFile, bytes), nullptr);
+  ASSERT_EQ(claimed.readFile(kFile, bytes, 1 << 20), nullptr);
   EXPECT_EQ(bytes, "old");
   EXPECT_EQ(test::folderNames(folder()),
-            (std::vector<std::string>{".tesorivo-lock", "OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS",
-                                      "QUIRVAL.NLS.bak", "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
+            (std::vector<std::string>{"OTHER.NLS.tesorivo-1-AAAAAA.tmp", "QUIRVAL.NLS", "QUIRVAL.NLS.bak",
+                                      "QUIRVAL.NLS.tesorivo-1-AAAAAA.tmp.orig"}));
 }
 
-TEST_F(DriveFiles, OneRunClaimsABookAndAClaimDiesWithItsProcess) {
+// One run per book, held on the book's folder and file: nothing a second run could remove or write
+// (the old claim file's name removed, replaced, written) lets it in, a book hard-linked into a second
+// drive folder is held there too, nothing of the claim is left in the folder, and it dies with its
+// process.
+TEST_F(DriveFiles, OneRunClaimsABookThatNothingButItsEndLetsGo) {
   test::writeFile(file(), "old");
+  const fs::path otherFolder = dir_.path() / "D" / "QUIRVAL";
+  fs::create_directories(otherFolder);
+  fs::create_hard_link(file(), otherFolder / "QUIRVAL.NLS");
   test::DriveHolder holder(root());
   ASSERT_TRUE(holder.claimed());
-  {
-    DriveC second(root().string(), files_);
-    const DriveC::Claiming refused = second.claim(kFile);
-    EXPECT_EQ(refused.outcome, Outcome::HeldByOther);
-    EXPECT_EQ(refused.holder, holder.pid());
+  EXPECT_EQ(test::folderNames(folder()), std::vector<std::string>{"QUIRVAL.NLS"});
+  const std::function<void()> tries[] = {
+      [] {},
+      [&] { test::writeFile(folder() / ".tesorivo-lock", "1\n"); },
+      [&] { fs::remove(folder() / ".tesorivo-lock"); },
+      [&] { fs::create_directory(folder() / ".tesorivo-lock"); },
+  };
+  for (const auto& meddle : tries) {
+    meddle();
+    for (const fs::path& drive : {root(), dir_.path() / "D"}) {
+      SCOPED_TRACE(drive.string());
+      DriveC second(drive.string(), files_);
+      const DriveC::Claiming refused = second.claim(kFile);
+      EXPECT_EQ(refused.outcome, Outcome::HeldByOther);
+      EXPECT_EQ(refused.holder, holder.pid());
+    }
   }
   holder.stop();
   DriveC after(root().string(), files_);
@@ -172,26 +209,25 @@ TEST_F(DriveFiles, OneRunClaimsABookAndAClaimDiesWithItsProcess) {
   EXPECT_EQ(after.claim(kFile).outcome, Outcome::Claimed);  // claiming again changes nothing
 }
 
-// Wherever a save works, a claim can be made; where it cannot, it is refused with its reason and
-// never skipped: a folder or a dangling link in the claim's place, a drive folder that this user
-// may not write (the claim is in the book's folder, which a save writes too).
+// Where no save could be made, the claim is refused with its reason and never skipped: a book folder
+// this user may not write. A drive folder this user may not write, around a book folder the user
+// may, is claimed, and a second run is refused.
 TEST_F(DriveFiles, AClaimThatCannotBeMadeIsRefusedWithItsReason) {
   test::writeFile(file(), "old");
-  fs::create_directories(folder() / ".tesorivo-lock");
-  DriveC drive(root().string(), files_);
-  DriveC::Claiming claim = drive.claim(kFile);
-  EXPECT_EQ(claim.outcome, Outcome::Impossible);
-  EXPECT_EQ(claim.error, FileError::NotAFile);
-  EXPECT_EQ(claim.claimPath, (folder() / ".tesorivo-lock").string());
-  fs::remove(folder() / ".tesorivo-lock");
-  fs::create_symlink(dir_.path() / "nowhere", folder() / ".tesorivo-lock");
-  EXPECT_EQ(drive.claim(kFile).error, FileError::NotAFile);
-  EXPECT_FALSE(fs::exists(dir_.path() / "nowhere"));
-  fs::remove(folder() / ".tesorivo-lock");
-
-  // A drive folder this user may not write, around a book folder the user may: claimed, and a
-  // second run is refused.
   const bool privileged = ::geteuid() == 0;
+  auto claimOutcome = [&] {
+    PosixFiles files;
+    DriveC drive(root().string(), files);
+    const DriveC::Claiming claim = drive.claim(kFile);
+    return claim.outcome == Outcome::Impossible && claim.error == FileError::Denied &&
+                   claim.claimPath == folder().string()
+               ? 0
+               : 1;
+  };
+  ::chmod(folder().c_str(), 0555);
+  EXPECT_EQ(privileged ? asNobody(claimOutcome) : claimOutcome(), 0);
+  ::chmod(folder().c_str(), 0777);
+
   ::chmod(root().c_str(), 0555);
   auto claimsAsAUser = [&] {
     PosixFiles files;

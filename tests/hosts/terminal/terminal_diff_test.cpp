@@ -62,6 +62,16 @@ TEST_F(GridDiff, TextIsSentAsUtf8ThroughThePcCodePage) {
   EXPECT_EQ(diff(), "\x1b[1;1H\x1b[0;37;40mà\xc3\xb9─┌");
 }
 
+// 0xD5 is the dotless i of CP850 and the euro sign of CP858, as the screen's code page says.
+TEST_F(GridDiff, TheEuroScreenSendsItsEuroSign) {
+  put(1, 1, 0xD5, 7);
+  EXPECT_EQ(diff(), "\x1b[1;1H\x1b[0;37;40mı");
+  shown = wanted;
+  screen.setCodePage(CodePage::Cp858);
+  fillGridFromCells(screen, wanted);
+  EXPECT_EQ(diff(), "\x1b[1;1H\x1b[0;37;40m€");
+}
+
 TEST_F(GridDiff, TrueColourSendsTheExactVgaColours) {
   put(2, 2, 'b', 1);
   const std::uint32_t blue = kPalette[1];

@@ -152,5 +152,86 @@ TEST(TerminalInput, UnknownSequencesAreSkippedWholeAndWhatFollowsStillCounts) {
   EXPECT_EQ(keysOf("\x1bOzk"), std::vector<std::string>{test::keyCodes(key::character('k'))});
 }
 
+// The answers to the questions the host asks at the start, told apart from keys, whatever comes
+// around them.
+TEST(TerminalInput, TheTerminalsAnswersAreReportsNeverKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TerminalReport::Kind kind;
+    bool sixelOrOk;
+    int a, b,
+        c;  // the numbers it carries: height and width; item, width, height or registers; row and column
+  };
+  const std::vector<Case> cases = {
+      {"xterm -ti vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", TerminalReport::DeviceAttributes, true, 0, 0, 0},
+      {"a VT220 without sixel", "\x1b[?62;1;2;6;9;15;22c", TerminalReport::DeviceAttributes, false, 0, 0, 0},
+      {"a VT132's class of 4 is no attribute", "\x1b[?4;6c", TerminalReport::DeviceAttributes, false, 0, 0,
+       0},
+      {"the text area", "\x1b[4;480;800t", TerminalReport::TextAreaPixels, false, 480, 800, 0},
+      {"colour registers", "\x1b[?1;0;1024S", TerminalReport::GraphicsAttribute, false, 1, 0, 1024},
+      {"the largest sixel image", "\x1b[?2;0;800;480S", TerminalReport::GraphicsAttribute, false, 2, 800,
+       480},
+      {"kitty: yes", "\x1b_Gi=31;OK\x1b\\", TerminalReport::KittyGraphics, true, 0, 0, 0},
+      {"kitty: no", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", TerminalReport::KittyGraphics, false, 0, 0, 0},
+      {"kitty, ended by BEL", "\x1b_Gi=31;OK\a", TerminalReport::KittyGraphics, true, 0, 0, 0},
+      {"the cursor", "\x1b[23;2R", TerminalReport::CursorPosition, false, 23, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const InputStep step = decodeTerminalInput(c.bytes + "q", false);
+    ASSERT_EQ(step.status, InputStep::Report) << c.what;
+    EXPECT_EQ(step.consumed, c.bytes.size()) << c.what;
+    const TerminalReport& r = step.report;
+    EXPECT_EQ(r.kind, c.kind) << c.what;
+    switch (c.kind) {
+      case TerminalReport::DeviceAttributes:
+        EXPECT_EQ(r.sixel, c.sixelOrOk) << c.what;
+        break;
+      case TerminalReport::KittyGraphics:
+        EXPECT_EQ(r.ok, c.sixelOrOk) << c.what;
+        break;
+      case TerminalReport::TextAreaPixels:
+        EXPECT_EQ(r.heightPixels, c.a) << c.what;
+        EXPECT_EQ(r.widthPixels, c.b) << c.what;
+        break;
+      case TerminalReport::GraphicsAttribute:
+        EXPECT_EQ(r.item, c.a) << c.what;
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.item == 1 ? r.value : r.value2, c.c) << c.what;
+        if (r.item == 2) {
+          EXPECT_EQ(r.value, c.b) << c.what;
+        }
+        break;
+      case TerminalReport::CursorPosition:
+        EXPECT_EQ(r.row, c.a) << c.what;
+        EXPECT_EQ(r.column, c.b) << c.what;
+        break;
+    }
+    // And among keys: the keys around it stay, nothing of it is typed.
+    EXPECT_EQ(keysOf("a" + c.bytes + "b"), (std::vector<std::string>{test::keyCodes(key::character('a')),
+                                                                     test::keyCodes(key::character('b'))}))
+        << c.what;
+  }
+  // xterm's Ctrl+F3 has the form of a cursor report on the first row: it stays a key.
+  EXPECT_EQ(decodeTerminalInput("\x1b[1;5R", false).status, InputStep::Key);
+}
+
+TEST(TerminalInput, AKittyAnswerCutShortWaitsAndIsDroppedOnceNothingFollows) {
+  EXPECT_EQ(decodeTerminalInput("\x1b_", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\x1b_Gi=31;O", false).status, InputStep::NeedMore);
+  EXPECT_EQ(decodeTerminalInput("\x1b_Gi=31;OK\x1b", false).status, InputStep::NeedMore);
+  const InputStep dropped = decodeTerminalInput("\x1b_Gi=31;OK", true);
+  EXPECT_EQ(dropped.status, InputStep::Skipped);
+  EXPECT_EQ(dropped.consumed, 10u);
+  // An Esc that starts no string terminator ends it and starts a key of its own.
+  EXPECT_EQ(keysOf("\x1b_Gi=31;OK\x1b[A"), std::vector<std::string>{test::keyCodes(key::extended(72))});
+  // Esc and an underscore are still two keys; Alt+letters still one.
+  EXPECT_EQ(keysOf("\x1b_"), (std::vector<std::string>{test::keyCodes(key::character(27)),
+                                                       test::keyCodes(key::character('_'))}));
+  EXPECT_EQ(keysOf("\x1b_x"),
+            (std::vector<std::string>{test::keyCodes(key::character(27)), test::keyCodes(key::character('_')),
+                                      test::keyCodes(key::character('x'))}));
+}
+
 }  // namespace
 }  // namespace tesorivo

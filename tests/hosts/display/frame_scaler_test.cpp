@@ -1,4 +1,4 @@
-#include "hosts/window/frame_scaler.hpp"
+#include "hosts/display/frame_scaler.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The window's pixels made from the indexed frame on the processor, as fitFrame places it, so that a
-// change of a few cells (a blink, the cursor) redraws and sends only those few cells' pixels.
+// A display's pixels (the window's, the terminal's images) made from the indexed frame on the
+// processor, as fitFrame places it, so that a change of a few cells (a blink, the cursor) redraws and
+// sends only those few cells' pixels.
 #include <array>
 #include <cstdint>
 #include <vector>
