@@ -1,9 +1,10 @@
 // The page around the program: it makes the page's parts and wires them to one another and to the
 // program's module, whose calls back (Module.page) come here: frames, the screen's text, the bell,
 // its waits, its session, a save, the book's claim. Each part is a module of this folder.
-import { WaitKind } from "./boundary.js";
+import { CurrencyName, WaitKind } from "./boundary.js";
 import { hideProgress, say, showProgress } from "./bar.js";
 import { ChartWords } from "./chart_words.js";
+import { CurrencyChoice } from "./currency.js";
 import { Files } from "./files.js";
 import { Keys } from "./keys.js";
 import { Menu } from "./menu.js";
@@ -35,7 +36,7 @@ const single = document.documentElement.hasAttribute("data-single");
 
 let keys = null;
 const menu = new Menu(() => keys.focus());
-const program = new Program(state, () => keys.focus());
+const program = new Program(state, () => keys.focus(), () => settings.currency === CurrencyName.euro);
 keys = new Keys(state, program, menu);
 const touch = new Touch(keys, program, state, menu);
 const screen = new Screen(state, settings);
@@ -43,7 +44,9 @@ new PageZoom(screen, settings);
 const mirror = new ScreenMirror(document.getElementById("mirror"), document.getElementById("spoken"));
 const storage = new Storage(state);
 const chartWords = new ChartWords();
-const panel = new ResultsPanel(chartWords);
+let panel = null;
+const currency = new CurrencyChoice(settings, program, menu, () => panel.currencyChanged());
+panel = new ResultsPanel(chartWords, currency);
 const files = new Files(program, screen, menu, keys, () => panel.refresh());
 const stageNote = document.getElementById("stage-note");
 
@@ -125,7 +128,7 @@ async function start() {
     return;
   }
   if (!single) keepOfflineCopy();
-  const addressReport = panel.fromAddress();
+  const addressReport = await panel.fromAddress();
   say(MESSAGES.loading);
   files.enable(false);
   let wasm;

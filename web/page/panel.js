@@ -4,7 +4,7 @@
 // download. It follows the program: the profile typed into it (which the address then holds), the
 // accounts a comparison chose, the chart once it is drawn; the address #operazioni=…&giacenza=…
 // opens it at that profile, and its form asks at any other.
-import { ProfileName, SessionEvent } from "./boundary.js";
+import { CurrencyName, ProfileName, SessionEvent } from "./boundary.js";
 import { download } from "./downloads.js";
 import {
   COLOUR_NAMES,
@@ -13,9 +13,10 @@ import {
   accountName,
   bestSentence,
   chartFinishedWords,
+  currencySign,
   gridSentence,
   italianNumber,
-  lire,
+  money,
   percent,
   profileSentence,
   readView,
@@ -29,29 +30,39 @@ const MESSAGES = {
     "Il libro dei conti è aperto in un'altra scheda o finestra di questo sito: la classifica si calcola " +
     "quando questa scheda lo avrà, cioè quando chiudi quella.",
   reportFor: (kind, report) => {
-    const profile = `${italianNumber(report.profile.operations)} operazioni e una giacenza media di ${lire(report.profile.balance)}`;
+    const profile =
+      `${italianNumber(report.profile.operations)} operazioni e una giacenza media di ` +
+      money(report.profile.balance, report.currency);
     if (kind === "chart") return `Classifica dei ${report.accounts.length} conti del grafico del programma, al suo profilo: ${profile}.`;
     if (kind === "program") return `Classifica della selezione automatica al profilo dato al programma: ${profile}.`;
     return `Classifica della selezione automatica per ${profile}.`;
   },
   refused: (why) => `La classifica non si può calcolare: ${why}`,
   copied: "Tabella copiata.",
+  currency: (euro) =>
+    `Gli importi sono ora in ${euro ? "euro" : "lire"}: la classifica si calcola al prossimo profilo, ` +
+    "dato al programma o scritto qui.",
 };
 
-// The table's columns: the CSV's field each shows, its heading, and how its cells read.
-const COLUMNS = [
-  { field: "rank", heading: "Pos." },
-  { field: "record", heading: "N." },
-  { field: "bank", heading: "Banca", row: true },
-  { field: "account", heading: "Conto" },
-  { field: "net_yield", heading: "Resa netta (L.)", number: italianNumber },
-  { field: "difference_from_best", heading: "Differenza dal migliore (L.)", number: italianNumber },
-  { field: "share_won_percent", heading: "Scenari vinti", number: percent },
-  { field: "balance_min", heading: "Giacenza da (L.)", number: italianNumber },
-  { field: "balance_max", heading: "Giacenza a (L.)", number: italianNumber },
-  { field: "operations_min", heading: "Operazioni da", number: italianNumber },
-  { field: "operations_max", heading: "Operazioni a", number: italianNumber },
-];
+// The table's columns: the CSV's field each shows, its heading, and how its cells read, in the
+// report's currency.
+function columns(currency) {
+  const sign = currencySign(currency);
+  const amount = (value) => italianNumber(value, currency === "euro");
+  return [
+    { field: "rank", heading: "Pos." },
+    { field: "record", heading: "N." },
+    { field: "bank", heading: "Banca", row: true },
+    { field: "account", heading: "Conto" },
+    { field: "net_yield", heading: `Resa netta (${sign})`, number: amount },
+    { field: "difference_from_best", heading: `Differenza dal migliore (${sign})`, number: amount },
+    { field: "share_won_percent", heading: "Scenari vinti", number: percent },
+    { field: "balance_min", heading: `Giacenza da (${sign})`, number: amount },
+    { field: "balance_max", heading: `Giacenza a (${sign})`, number: amount },
+    { field: "operations_min", heading: "Operazioni da", number: italianNumber },
+    { field: "operations_max", heading: "Operazioni a", number: italianNumber },
+  ];
+}
 
 const $ = (id) => document.getElementById(id);
 
@@ -65,9 +76,11 @@ function element(kind, text, attributes = {}) {
 const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
 export class ResultsPanel {
-  // chartWords: the chart told as text, which the panel fills when a chart is drawn.
-  constructor(chartWords) {
+  // chartWords: the chart told as text, which the panel fills when a chart is drawn; currency: the
+  // currency's choice, which the address may make.
+  constructor(chartWords, currency) {
     this.chartWords = chartWords;
+    this.currency = currency;
     this.wasm = null; // once the drive is open
     this.held = false; // the page holds the book
     this.running = () => false; // whether the program runs, to ask it for its session
@@ -82,7 +95,7 @@ export class ResultsPanel {
       this.address(this.operations.value, this.balance.value);
       this.ask(this.operations.value, this.balance.value);
     });
-    window.addEventListener("hashchange", () => this.fromAddress());
+    window.addEventListener("hashchange", () => void this.fromAddress());
     $("download-report").addEventListener("click", () => this.downloadCsv());
     $("copy-report").addEventListener("click", () => this.copy());
   }
@@ -102,17 +115,34 @@ export class ResultsPanel {
     this.status(MESSAGES.busy, true);
   }
 
-  // The profile of the address, when it gives one: true when it does.
-  fromAddress() {
+  // The profile of the address, when it gives one, in the currency it names (lire when it names
+  // none): true when it does.
+  async fromAddress() {
     const asked = new URLSearchParams(location.hash.slice(1));
     if (!asked.has(ProfileName.operations) || !asked.has(ProfileName.balance)) return false;
+    if (!(await this.currency.choose(asked.get(ProfileName.currency) || CurrencyName.lire))) return false;
     this.ask(asked.get(ProfileName.operations), asked.get(ProfileName.balance));
     return true;
   }
 
   address(operations, balance) {
     const address = new URLSearchParams({ [ProfileName.operations]: operations, [ProfileName.balance]: balance });
+    if (this.currency.euro) address.set(ProfileName.currency, CurrencyName.euro);
     history.replaceState(null, "", `#${address}`);
+  }
+
+  // The currency changed: a report in the other one is no longer the person's, nor a profile typed
+  // in it.
+  currencyChanged() {
+    this.subject = null;
+    this.shown = null;
+    this.wanted = null;
+    this.pending = null;
+    this.balance.value = "";
+    this.chartWords.clear();
+    $("report").hidden = true;
+    history.replaceState(null, "", location.pathname + location.search);
+    this.status(MESSAGES.currency(this.currency.euro));
   }
 
   ask(operations, balance) {
@@ -120,7 +150,7 @@ export class ResultsPanel {
     this.balance.value = balance;
     this.subject = { kind: "asked", operations, balance };
     if (this.wasm && this.held) {
-      this.show(this.wasm.report(operations, balance));
+      this.show(this.wasm.report(operations, balance, this.currency.name));
     } else {
       this.wanted = { operations, balance };
       this.status(MESSAGES.waits);
@@ -206,7 +236,7 @@ export class ResultsPanel {
     this.showTable(report, chart);
     this.showCards(report, chart);
     const sentences = [
-      profileSentence(report.profile),
+      profileSentence(report.profile, report.currency),
       bestSentence(report),
       PERIOD_SENTENCE,
       `Dove vince ciascuno: il riquadro dei suoi scenari. ${gridSentence(report)}`,
@@ -219,16 +249,17 @@ export class ResultsPanel {
   }
 
   showTable(report, chart) {
+    const shown = columns(report.currency);
     const head = element("tr");
     if (chart) head.appendChild(element("th", "Colore", { scope: "col" }));
-    for (const column of COLUMNS) head.appendChild(element("th", column.heading, { scope: "col", "data-field": column.field }));
+    for (const column of shown) head.appendChild(element("th", column.heading, { scope: "col", "data-field": column.field }));
     const body = report.accounts.map((account, rank) => {
       const line = element("tr");
       if (chart) line.appendChild(this.colourCell("td", chart.colours[rank]));
-      for (const column of COLUMNS) {
+      for (const column of shown) {
         const value = account[column.field] ?? "";
-        const shown = value === "" ? "—" : column.number ? column.number(value) : value;
-        const cell = element(column.row ? "th" : "td", column.field === "bank" && account.empty_slot ? "(vuoto)" : shown, {
+        const text = value === "" ? "—" : column.number ? column.number(value) : value;
+        const cell = element(column.row ? "th" : "td", column.field === "bank" && account.empty_slot ? "(vuoto)" : text, {
           "data-field": column.field,
           "data-value": value,
         });
@@ -260,9 +291,9 @@ export class ResultsPanel {
       const facts = [];
       if (chart) facts.push(`Sul grafico: ${COLOUR_NAMES[chart.colours[rank]] || ""}.`);
       if (account.record) facts.push(`Conto n. ${account.record} del libro.`);
-      facts.push(`${capital(yieldClause(account))}${rank === 0 ? ", la migliore" : ""}.`);
+      facts.push(`${capital(yieldClause(account, report.currency))}${rank === 0 ? ", la migliore" : ""}.`);
       card.appendChild(element("p", facts.join(" ")));
-      card.appendChild(element("p", `${capital(winsClause(account))}.`));
+      card.appendChild(element("p", `${capital(winsClause(account, report.currency))}.`));
       return card;
     });
     $("report-cards").replaceChildren(...cards);

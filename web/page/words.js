@@ -24,21 +24,27 @@ export const COLOUR_NAMES = Object.freeze([
 ]);
 
 // A plain decimal's digits in Italian: a point between thousands, a comma before the decimals;
-// decimals that are all zeros left out ("-10000000.00" is "-10.000.000", "1234.50" is "1.234,50").
-export function italianNumber(decimal) {
+// decimals that are all zeros left out unless kept ("-10000000.00" is "-10.000.000", "1234.50" is
+// "1.234,50"; euros keep their cents, "0.00" is "0,00").
+export function italianNumber(decimal, keepDecimals = false) {
   const text = String(decimal);
   const match = /^(-?)(\d+)(?:\.(\d+))?$/.exec(text);
   if (!match) return text;
   const [, sign, whole, fraction = ""] = match;
   const grouped = whole.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
-  const decimals = /^0*$/.test(fraction) ? "" : `,${fraction}`;
+  const decimals = /^0*$/.test(fraction) && !(keepDecimals && fraction) ? "" : `,${fraction}`;
   return `${sign === "-" && (whole !== "0" || decimals) ? "-" : ""}${grouped}${decimals}`;
 }
 
-// An amount of the report (a plain decimal, null beyond the range of a number) in lire.
-export function lire(decimal) {
-  return decimal === null || decimal === undefined || decimal === "" ? "un importo fuori misura" : `L. ${italianNumber(decimal)}`;
+// An amount of the report (a plain decimal, empty beyond the range of a number) in its currency:
+// "L. 73.500", "€ 1.234,56".
+export function money(decimal, currency = "lire") {
+  if (decimal === null || decimal === undefined || decimal === "") return "un importo fuori misura";
+  return currency === "euro" ? `€ ${italianNumber(decimal, true)}` : `L. ${italianNumber(decimal)}`;
 }
+
+// The currency's sign, as the screens write it.
+export const currencySign = (currency) => (currency === "euro" ? "€" : "L.");
 
 // A share in percent, as the report gives it with four decimals, without the zeros that end it.
 export function percent(decimal) {
@@ -65,6 +71,7 @@ export function readView(view) {
   const first = accounts[0] || {};
   return {
     accounts,
+    currency: first.currency === "EUR" ? "euro" : "lire",
     profile: {
       operations: first.operations_asked,
       balance: first.balance_asked,
@@ -82,48 +89,50 @@ export function accountName(account) {
 }
 
 // Where an account wins, in a clause: "giacenza da L. … a L. …, operazioni da … a …".
-export function whereItWins(account) {
+export function whereItWins(account, currency) {
   if (!(Number(account.share_won_percent) > 0)) return "";
   return (
-    `giacenza da ${lire(account.balance_min)} a ${lire(account.balance_max)}, ` +
+    `giacenza da ${money(account.balance_min, currency)} a ${money(account.balance_max, currency)}, ` +
     `operazioni da ${italianNumber(account.operations_min)} a ${italianNumber(account.operations_max)}`
   );
 }
 
 // The account's share of the scenarios and where it wins, as a sentence's end.
-export function winsClause(account) {
+export function winsClause(account, currency) {
   if (!(Number(account.share_won_percent) > 0)) return "non è il migliore in nessuno scenario";
-  return `è il migliore ${inThePercent(account.share_won_percent)} degli scenari: ${whereItWins(account)}`;
+  return `è il migliore ${inThePercent(account.share_won_percent)} degli scenari: ${whereItWins(account, currency)}`;
 }
 
 // The account's net yield against the best, as a sentence's end.
-export function yieldClause(account) {
+export function yieldClause(account, currency) {
   const difference = account.difference_from_best;
   const behind = difference !== "" && Number(difference) !== 0;
   return (
-    `resa netta ${lire(account.net_yield)}` +
-    (behind ? `, ${lire(String(difference).replace(/^-/, ""))} meno del migliore` : "")
+    `resa netta ${money(account.net_yield, currency)}` +
+    (behind ? `, ${money(String(difference).replace(/^-/, ""), currency)} meno del migliore` : "")
   );
 }
 
 // The profile as the report took it and as the model counts it, in a sentence.
-export function profileSentence(profile) {
+export function profileSentence(profile, currency) {
   return (
     `Profilo d'uso: ${italianNumber(profile.operations)} operazioni e una giacenza media di ` +
-    `${lire(profile.balance)}; il confronto conta le centinaia intere, ` +
-    `${italianNumber(profile.operations_counted)} operazioni e ${lire(profile.balance_counted)}.`
+    `${money(profile.balance, currency)}; il confronto conta le centinaia intere` +
+    (currency === "euro" ? " di operazioni e di lire" : "") +
+    `, ${italianNumber(profile.operations_counted)} operazioni e ${money(profile.balance_counted, currency)}.`
   );
 }
 
 // The grid's reach in the profile's own figures.
 export function gridSentence(report) {
-  const { profile, grid } = report;
+  const { profile, grid, currency } = report;
   const balance = Number(profile.balance_counted);
   const operations = Number(profile.operations_counted);
   const [low, high] = [-2 * balance, 2 * balance].sort((a, b) => a - b);
   return (
     `Gli scenari sono ${italianNumber(grid.balance_points)} × ${italianNumber(grid.operations_points)}: ` +
-    `la giacenza dal -200 % al 200 % di quella del profilo (da ${lire(low.toFixed(2))} a ${lire(high.toFixed(2))}) ` +
+    `la giacenza dal -200 % al 200 % di quella del profilo (da ${money(low.toFixed(2), currency)} a ` +
+    `${money(high.toFixed(2), currency)}) ` +
     `e le operazioni dallo 0 % al 250 % (da 0 a ${italianNumber(String(2.5 * operations))}).`
   );
 }
@@ -139,7 +148,7 @@ export const EMPTY_SLOT_SENTENCE =
 // The best account at the profile, in a sentence.
 export function bestSentence(report) {
   const best = report.accounts[0];
-  return `Il migliore al profilo è ${accountName(best)}, con una resa netta di ${lire(best.net_yield)}.`;
+  return `Il migliore al profilo è ${accountName(best)}, con una resa netta di ${money(best.net_yield, report.currency)}.`;
 }
 
 // What is said when a chart is finished: the winner at the profile, then where each account wins,
@@ -148,11 +157,11 @@ export function chartFinishedWords(report) {
   const best = report.accounts[0];
   const each = report.accounts.map((account) =>
     Number(account.share_won_percent) > 0
-      ? `${accountName(account)} ${inThePercent(account.share_won_percent)} degli scenari, ${whereItWins(account)}`
+      ? `${accountName(account)} ${inThePercent(account.share_won_percent)} degli scenari, ${whereItWins(account, report.currency)}`
       : `${accountName(account)} in nessuno scenario`
   );
   return (
-    `Grafico finito: al tuo profilo vince ${accountName(best)}, resa netta ${lire(best.net_yield)}. ` +
+    `Grafico finito: al tuo profilo vince ${accountName(best)}, resa netta ${money(best.net_yield, report.currency)}. ` +
     `Dove vince ciascuno: ${each.join("; ")}.`
   );
 }
@@ -162,13 +171,13 @@ export function chartFinishedWords(report) {
 export function chartDescription(report, chart) {
   const accounts = report.accounts.map((account, rank) => {
     const colour = COLOUR_NAMES[chart.colours[rank]] || "";
-    return `${colour}: ${accountName(account)}, ${yieldClause(account)}; ${winsClause(account)}.`;
+    return `${colour}: ${accountName(account)}, ${yieldClause(account, report.currency)}; ${winsClause(account, report.currency)}.`;
   });
   const advantage =
     chart.advantageMin === null || chart.advantageMax === null
       ? "Il vantaggio del migliore sulla media dei conti confrontati non ha una misura in ogni scenario."
-      : `Il vantaggio del migliore sulla media dei conti confrontati va da ${lire(chart.advantageMin)} ` +
-        `a ${lire(chart.advantageMax)}.`;
+      : `Il vantaggio del migliore sulla media dei conti confrontati va da ${money(chart.advantageMin, report.currency)} ` +
+        `a ${money(chart.advantageMax, report.currency)}.`;
   return {
     before: [
       `Il grafico confronta ${report.accounts.length} conti. La mappa colora ogni scenario con il colore ` +

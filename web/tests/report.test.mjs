@@ -1,20 +1,29 @@
 // The results as text: the report command's ranking, computed in the page's own wasm for the book in
 // the browser, as an HTML table equal to the command's CSV.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
-import { pageFixture, untilDownloaded } from "./fixture.mjs";
-import { EXE, INSERTION, START_UP, headlessScreen, makeDrive, openPage, typeAtWaits, untilKeyWait } from "./session.mjs";
+import { pageFixture, untilDownloaded, useControl } from "./fixture.mjs";
+import {
+  INSERTION,
+  START_UP,
+  canvasMatches,
+  headlessScreen,
+  makeDrive,
+  openPage,
+  runNative,
+  typeAtWaits,
+  untilKeyWait,
+} from "./session.mjs";
 
 const fixture = pageFixture();
 
 // `tesorivo report` on a drive, as CSV: its text and its rows (no field of the sample's holds a comma).
-function reportCsv(drive, operations, balance, compare = "auto") {
-  const csv = execFileSync(
-    EXE,
-    ["report", `--operations=${operations}`, `--balance=${balance}`, `--compare=${compare}`, "--format=csv", `--drive-c=${drive}`],
+function reportCsv(drive, operations, balance, compare = "auto", currency = "lire") {
+  const csv = runNative(
+    ["report", `--operations=${operations}`, `--balance=${balance}`, `--compare=${compare}`, `--valuta=${currency}`, "--format=csv",
+      `--drive-c=${drive}`],
     { encoding: "utf8" }
   );
   return { csv, rows: csv.trimEnd().split("\n").map((line) => line.split(",")) };
@@ -22,7 +31,7 @@ function reportCsv(drive, operations, balance, compare = "auto") {
 
 // The text report's paragraphs, each a sentence that the text breaks into lines, as one line.
 function reportParagraphs(drive, operations, balance) {
-  const text = execFileSync(EXE, ["report", `--operations=${operations}`, `--balance=${balance}`, `--drive-c=${drive}`], {
+  const text = runNative(["report", `--operations=${operations}`, `--balance=${balance}`, `--drive-c=${drive}`], {
     encoding: "utf8",
   });
   return text.split("\n\n").map((block) => block.split("\n").join(" "));
@@ -133,6 +142,40 @@ describe("the results panel", () => {
         { timeout: 5000 },
         csvColumns(changed, table.fields)
       );
+    }));
+
+  test("in euros, from the address or the menu, remembered: the program's amounts, the panel's, the mirror's", () =>
+    fixture.inFreshProfile(async (context) => {
+      let page = await openPage(context, `${fixture.site.url}#operazioni=1000&giacenza=8500&valuta=euro`);
+      await page.waitForFunction(() => !document.getElementById("report").hidden);
+      let table = await panelTable(page);
+      assert.deepEqual(table.values, csvColumns(reportCsv(makeDrive(), 1000, 8500, "auto", "euro"), table.fields));
+      assert.equal(table.headings[4], "Resa netta (€)");
+      assert.deepEqual(table.shown[0].slice(2, 5), ["BANCA FERRO", "ON LINE", "167,56"]);
+      assert.ok((await summary(page)).includes("Il migliore al profilo è BANCA FERRO ON LINE, con una resa netta di € 167,56."));
+      assert.equal(await page.$eval("#balance-label", (label) => label.textContent), "Giacenza media in euro");
+
+      // The program runs in euros too, its screen the native program's with --valuta=euro.
+      const inEuros = ["x", "1000{ENTER}", "8500{ENTER}"];
+      await typeAtWaits(page, inEuros);
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), inEuros, ["--valuta=euro"])), "");
+      assert.equal(new URL(page.url()).hash, "#operazioni=1000&giacenza=8500&valuta=euro");
+      const cells = await page.$$eval("#mirror td", (tds) => tds.map((td) => td.textContent));
+      assert.ok(cells.includes("€   61.97"), "the mirror writes the euro sign");
+
+      // Kept across a reload; lire again from the menu, after the person agrees to start again.
+      await page.close();
+      page = await openPage(context, fixture.site.url);
+      assert.equal(await page.$eval("#euro", (button) => button.getAttribute("aria-pressed")), "true");
+      await untilKeyWait(page);
+      page.once("dialog", (dialog) => dialog.accept());
+      await useControl(page, "#euro");
+      await page.waitForFunction(() => tesorivo.runs === 2 && tesorivo.phase === "running");
+      assert.equal(await page.$eval("#euro", (button) => button.getAttribute("aria-pressed")), "false");
+      await typeAtWaits(page, START_UP);
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), START_UP)), "");
+      table = await panelTable(page);
+      assert.deepEqual(table.values, csvColumns(reportCsv(makeDrive(), 1000, 5000000), table.fields));
     }));
 
   test("on a phone a card an account, on a laptop the table, Italian headings only; nothing wider than the page", () =>

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { chartDescription, chartFinishedWords, inThePercent, italianNumber, lire, percent, readView } from "../page/words.js";
+import { chartDescription, chartFinishedWords, inThePercent, italianNumber, money, percent, readView } from "../page/words.js";
 
 // A view as the wasm hands it over: the CSV's fields and cells, the JSON form's grid.
 function view(rows) {
@@ -22,7 +22,7 @@ const SAMPLE = view([
 ]);
 
 describe("the report's words", () => {
-  test("amounts and shares in Italian: a point between thousands, a comma before decimals that are not all zero", () => {
+  test("amounts and shares in Italian: a point between thousands, a comma before decimals (in lire only those not all zero)", () => {
     const cases = [
       ["73500.00", "73.500"],
       ["-10000000.00", "-10.000.000"],
@@ -34,8 +34,12 @@ describe("the report's words", () => {
       ["-0.50", "-0,50"],
     ];
     for (const [decimal, italian] of cases) assert.equal(italianNumber(decimal), italian, decimal);
-    assert.equal(lire("73500.00"), "L. 73.500");
-    assert.equal(lire(""), "un importo fuori misura");
+    assert.equal(money("73500.00"), "L. 73.500");
+    assert.equal(money(""), "un importo fuori misura");
+    // Euros keep their cents.
+    assert.equal(money("1234.56", "euro"), "€ 1.234,56");
+    assert.equal(money("0.00", "euro"), "€ 0,00");
+    assert.equal(money("-16999.90", "euro"), "€ -16.999,90");
     assert.equal(percent("99.4714"), "99,4714 %");
     assert.equal(percent("0.2400"), "0,24 %");
     assert.equal(percent("100.0000"), "100 %");

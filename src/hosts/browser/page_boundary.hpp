@@ -34,6 +34,10 @@ enum class BookLock : int { NoLocks = -1, HeldByOther = 0, Held = 1 };
 // the panel's messages about them.
 inline constexpr std::string_view kOperationsName = "operazioni";
 inline constexpr std::string_view kBalanceName = "giacenza";
+// The currency's name in the address (#…&valuta=euro), and its values as --valuta names them.
+inline constexpr std::string_view kCurrencyName = "valuta";
+inline constexpr std::string_view kEuroName = "euro";
+inline constexpr std::string_view kLireName = "lire";
 
 // What the page hears of the running program's session (Module.page.session's "event"): the
 // profile taken, a chart opening, a chart ending ("finished", or left by ESC).
@@ -83,8 +87,13 @@ struct BoundaryName {
   std::string_view text;
 };
 inline constexpr BoundaryName kBoundaryNames[] = {
-    {"ProfileName", "operations", kOperationsName}, {"ProfileName", "balance", kBalanceName},
-    {"SessionEvent", "profile", kProfileEvent},     {"SessionEvent", "chartOpens", kChartOpensEvent},
+    {"ProfileName", "operations", kOperationsName},
+    {"ProfileName", "balance", kBalanceName},
+    {"ProfileName", "currency", kCurrencyName},
+    {"CurrencyName", "euro", kEuroName},
+    {"CurrencyName", "lire", kLireName},
+    {"SessionEvent", "profile", kProfileEvent},
+    {"SessionEvent", "chartOpens", kChartOpensEvent},
     {"SessionEvent", "chartEnds", kChartEndsEvent},
 };
 
