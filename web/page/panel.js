@@ -121,7 +121,10 @@ export class ResultsPanel {
     const asked = new URLSearchParams(location.hash.slice(1));
     if (!asked.has(ProfileName.operations) || !asked.has(ProfileName.balance)) return false;
     if (!(await this.currency.choose(asked.get(ProfileName.currency) || CurrencyName.lire))) return false;
-    this.ask(asked.get(ProfileName.operations), asked.get(ProfileName.balance));
+    const operations = asked.get(ProfileName.operations);
+    const balance = asked.get(ProfileName.balance);
+    this.address(operations, balance);
+    this.ask(operations, balance);
     return true;
   }
 

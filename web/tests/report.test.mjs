@@ -154,6 +154,7 @@ describe("the results panel", () => {
       assert.deepEqual(table.shown[0].slice(2, 5), ["BANCA FERRO", "ON LINE", "167,56"]);
       assert.ok((await summary(page)).includes("Il migliore al profilo è BANCA FERRO ON LINE, con una resa netta di € 167,56."));
       assert.equal(await page.$eval("#balance-label", (label) => label.textContent), "Giacenza media in euro");
+      assert.equal(new URL(page.url()).hash, "#operazioni=1000&giacenza=8500&valuta=euro", "the address as it came");
 
       // The program runs in euros too, its screen the native program's with --valuta=euro.
       const inEuros = ["x", "1000{ENTER}", "8500{ENTER}"];
