@@ -8,7 +8,7 @@ set(_page_sources
     "${TESORIVO_ROOT}/src/hosts/files/write_all.cpp"
     "${TESORIVO_ROOT}/src/hosts/browser/browser_keys.cpp" "${TESORIVO_ROOT}/src/hosts/keys/pc_keys.cpp"
     "${TESORIVO_ROOT}/src/hosts/keys/text_keys.cpp" "${TESORIVO_ROOT}/src/hosts/display/blink_and_cursor.cpp"
-    "${TESORIVO_ROOT}/src/hosts/display/frame_change.cpp"
+    "${TESORIVO_ROOT}/src/hosts/display/frame_change.cpp" "${TESORIVO_ROOT}/src/hosts/display/contrast_palette.cpp"
     "${TESORIVO_ROOT}/src/hosts/display/frame_fit.cpp" "${TESORIVO_ROOT}/src/hosts/display/screen_text.cpp"
     "${TESORIVO_ROOT}/src/hosts/files/book_text.cpp"
     # The report's option readers: the panel reads its profile by the report command's own rules.
@@ -75,21 +75,35 @@ foreach(_module ${_page_modules})
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page/${_module}")
   list(APPEND _module_copies "${_modules_dir}/${_module}")
 endforeach()
+# Both minified by esbuild: the script bundled, the style inlined into the pages' HTML.
 set(_page_script "${TESORIVO_WEB_DIR}/page.js")
 add_custom_command(
   OUTPUT "${_page_script}"
-  COMMAND "${TESORIVO_ESBUILD}" --bundle --format=iife --charset=utf8 --log-level=warning
+  COMMAND "${TESORIVO_ESBUILD}" --bundle --minify --format=iife --charset=utf8 --log-level=warning
           "--outfile=${_page_script}" "${_modules_dir}/main.js"
   DEPENDS ${_module_copies}
   COMMENT "Bundling the page's modules")
+set(_page_style "${CMAKE_CURRENT_BINARY_DIR}/page.min.css")
+add_custom_command(
+  OUTPUT "${_page_style}"
+  COMMAND "${TESORIVO_ESBUILD}" --minify --charset=utf8 --log-level=warning "--outfile=${_page_style}"
+          "${CMAKE_CURRENT_SOURCE_DIR}/page.css"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.css"
+  COMMENT "Minifying the page's style")
+add_custom_command(
+  OUTPUT "${TESORIVO_WEB_DIR}/index.html"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DSTYLE=${_page_style}"
+          "-DOUTPUT=${TESORIVO_WEB_DIR}/index.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/page_html.cmake"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/index.html" "${_page_style}" "${CMAKE_CURRENT_SOURCE_DIR}/page_html.cmake"
+  COMMENT "Writing the page")
 
-set(_page_files index.html page.css manifest.webmanifest)
+set(_page_files manifest.webmanifest)
 set(_icon "${TESORIVO_ROOT}/dist/tesorivo-small.svg")
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/icon.svg"
   COMMAND "${CMAKE_COMMAND}" -E copy "${_icon}" "${TESORIVO_WEB_DIR}/icon.svg"
   DEPENDS "${_icon}")
-set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg" "${_page_script}")
+set(_page_outputs "${TESORIVO_WEB_DIR}/icon.svg" "${_page_script}" "${TESORIVO_WEB_DIR}/index.html")
 foreach(_file ${_page_files})
   add_custom_command(
     OUTPUT "${TESORIVO_WEB_DIR}/${_file}"
@@ -122,7 +136,7 @@ add_custom_command(
 list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/icon-maskable-512.png")
 
 # The offline copy: every file the page needs, under a version that changes with any of them.
-set(_cached_files index.html page.js page.css manifest.webmanifest icon.svg icon-192.png icon-512.png
+set(_cached_files index.html page.js manifest.webmanifest icon.svg icon-192.png icon-512.png
                   icon-maskable-512.png tesorivo.js tesorivo.wasm)
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/sw.js"
@@ -137,11 +151,32 @@ list(APPEND _page_outputs "${TESORIVO_WEB_DIR}/sw.js")
 
 add_custom_command(
   OUTPUT "${TESORIVO_WEB_DIR}/tesorivo.html"
-  COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DMODULE=$<TARGET_FILE:tesorivo_page_single>"
-          "-DSCRIPT=${_page_script}" "-DICON=${_icon}"
-          "-DOUTPUT=${TESORIVO_WEB_DIR}/tesorivo.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake"
-  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/single_page.cmake" "${_icon}" "${_page_script}"
-          ${_page_files}
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}" "-DSTYLE=${_page_style}"
+          "-DMODULE=$<TARGET_FILE:tesorivo_page_single>" "-DSCRIPT=${_page_script}" "-DICON=${_icon}"
+          "-DOUTPUT=${TESORIVO_WEB_DIR}/tesorivo.html" -P "${CMAKE_CURRENT_SOURCE_DIR}/page_html.cmake"
+  DEPENDS tesorivo_page_single "${CMAKE_CURRENT_SOURCE_DIR}/page_html.cmake" "${_icon}" "${_page_script}"
+          "${CMAKE_CURRENT_SOURCE_DIR}/index.html" "${_page_style}"
   WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
   COMMENT "Writing the self-contained page")
-add_custom_target(tesorivo_web ALL DEPENDS tesorivo_page ${_page_outputs} "${TESORIVO_WEB_DIR}/tesorivo.html")
+
+# Each published file also compressed beside itself, for hosts that serve such copies as they are
+# (gzip -9 and brotli at its best; PNGs are compressed already): made reproducibly, with no name or
+# time inside.
+find_program(TESORIVO_GZIP gzip NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(TESORIVO_BROTLI brotli NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TESORIVO_BROTLI)
+  message(FATAL_ERROR "brotli (Debian: brotli) compresses the page's files: run scripts/setup first")
+endif()
+set(_compressed_outputs "")
+foreach(_file index.html page.js manifest.webmanifest icon.svg tesorivo.js tesorivo.wasm sw.js tesorivo.html)
+  set(_from "${TESORIVO_WEB_DIR}/${_file}")
+  add_custom_command(
+    OUTPUT "${_from}.gz" "${_from}.br"
+    COMMAND "${TESORIVO_GZIP}" -9 -n -c "${_from}" > "${_from}.gz"
+    COMMAND "${TESORIVO_BROTLI}" -q 11 -f -o "${_from}.br" "${_from}"
+    DEPENDS "${_from}" tesorivo_page
+    COMMENT "Compressing ${_file}")
+  list(APPEND _compressed_outputs "${_from}.gz" "${_from}.br")
+endforeach()
+add_custom_target(tesorivo_web ALL DEPENDS tesorivo_page ${_page_outputs} "${TESORIVO_WEB_DIR}/tesorivo.html"
+                                           ${_compressed_outputs})

@@ -1,5 +1,7 @@
 #include "book/account_table.hpp"
 
+#include <array>
+#include <iterator>
 #include <string_view>
 
 namespace tesorivo {
@@ -24,6 +26,19 @@ constexpr std::string_view kShortRow =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  L. ###### L. ##### n. ####";
 constexpr std::string_view kShortRowEuro =
     "\\          \\ \\          \\ ##.#### %   ##.#### %  \xD5 ####.## \xD5 ###.## n. ####";
+
+// The long row's columns; the short row's are the same less the mark and the number, five columns
+// to the left.
+constexpr TableColumn kLongColumns[] = {{1, 1},   {3, 4},   {6, 17},  {19, 30}, {32, 40},
+                                        {44, 52}, {55, 63}, {65, 72}, {74, 80}};
+constexpr int kShortShift = 5;
+constexpr auto kShortColumns = [] {
+  std::array<TableColumn, std::size(kLongColumns) - 2> columns{};
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    columns[i] = {kLongColumns[i + 2].first - kShortShift, kLongColumns[i + 2].last - kShortShift};
+  }
+  return columns;
+}();
 
 // Both layouts show the same fields; the long one starts with the selection mark and the number.
 void writeAccountRow(TextWriter& text, const AccountBook& book, int record, std::string_view picture,
@@ -66,5 +81,9 @@ void writeAccountRowShort(TextWriter& text, const AccountBook& book, int record,
   writeAccountRow(text, book, record, currency == Currency::Euro ? kShortRowEuro : kShortRow, false,
                   currency);
 }
+
+TableLayout longTableLayout() { return {kLongHeader1, kLongHeader2, kLongColumns}; }
+
+TableLayout legendTableLayout() { return {kShortHeader1, kShortHeader2, kShortColumns}; }
 
 }  // namespace tesorivo

@@ -273,6 +273,8 @@ std::optional<std::string> LineEditor::run() {
     hints.editing = true;
     hints.cursorRow = std::min(cursor.row, screen_.rows());
     hints.cursorColumn = std::min(cursor.column, kColumns);
+    hints.entryRow = head_ > 0 ? lastRow_ : startRow_;
+    hints.entryColumn = head_ > 0 ? headColumn_ : startColumn_;
     const KeyText key = machine_.waitForKey(WaitKind::Key);
     switch (act(editActionOf(key), key.empty() ? '\0' : key[0])) {
       case Outcome::Editing:

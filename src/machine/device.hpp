@@ -28,6 +28,9 @@ struct DisplayHints {
   bool anyKey = false;   // the wait goes on at whatever key comes: a display may offer a tap for one
   int cursorRow = 1;
   int cursorColumn = 1;
+  // editing: the entry's first cell, just after its prompt (column 81: the prompt filled its row)
+  int entryRow = 1;
+  int entryColumn = 1;
 };
 
 // A host stops the run (a closed window, a signal, headless keys run out). Unwinds to the top.

@@ -1,6 +1,8 @@
 #include "report/report.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "analysis/automatic_selection.hpp"
@@ -72,6 +74,9 @@ int chooseComparedAccounts(AccountBook& book, Comparison& comparison, const Usag
       sortBySelection(book);
       comparison.lastComparedIndex = lastLeadingSelected(book);
       break;
+    case CompareChoice::Kind::Leading:
+      comparison.lastComparedIndex = choice.lastComparedIndex;
+      break;
   }
   for (int at = 0; at <= last; ++at) {
     AccountRecord& record = book.records[static_cast<std::size_t>(at)];
@@ -95,11 +100,8 @@ int computeReport(const AccountBook& book, const ReportRequest& request, Report&
       missing != 0) {
     return missing;
   }
-  // The chart judges every point of the finest grid as it draws it, so the grid below reads its
-  // judgement instead of making it again.
-  std::unique_ptr<ChartDrawings> drawings;
   if (map != nullptr) {
-    drawings = std::make_unique<ChartDrawings>();
+    auto drawings = std::make_unique<ChartDrawings>();
     TextWriter text(*map);
     text.setScreen(ScreenSetup::Graphics640x480);
     UnstoppedPasses gate;
@@ -115,12 +117,17 @@ int computeReport(const AccountBook& book, const ReportRequest& request, Report&
   std::array<double, kGridOperationsPoints> operations{};
   for (int of = 0; of <= kMaxOperationsFactor; ++of) operations[static_cast<std::size_t>(of)] = of;
   std::array<BestOfScenario, kGridOperationsPoints> column{};
+  double advantageMin = std::numeric_limits<double>::infinity();
+  double advantageMax = -std::numeric_limits<double>::infinity();
   for (int bf = -kMaxBalanceFactor; bf <= kMaxBalanceFactor; ++bf) {
-    if (!drawings) judgeColumn(comparison, *compared, profile, bf, operations, column);
+    judgeColumn(comparison, *compared, profile, bf, operations, column);
     for (int of = 0; of <= kMaxOperationsFactor; ++of) {
-      const int best = drawings ? drawings->at(bf, of).winner
-                                : roundedIndex(column[static_cast<std::size_t>(of)].bestIndex);
-      const int winner = std::clamp(best, 0, kMaxComparedRows - 1);
+      const BestOfScenario& point = column[static_cast<std::size_t>(of)];
+      if (std::isfinite(point.relativeYield)) {
+        advantageMin = std::min(advantageMin, point.relativeYield);
+        advantageMax = std::max(advantageMax, point.relativeYield);
+      }
+      const int winner = std::clamp(roundedIndex(point.bestIndex), 0, kMaxComparedRows - 1);
       report.winners[static_cast<std::size_t>(gridPointOf(bf, of))] = static_cast<std::uint8_t>(winner);
       WonBox& box = boxes[static_cast<std::size_t>(winner)];
       if (box.points++ == 0) {
@@ -133,6 +140,10 @@ int computeReport(const AccountBook& book, const ReportRequest& request, Report&
       }
     }
   }
+
+  const bool anyAdvantage = advantageMin <= advantageMax;
+  report.advantageMin = anyAdvantage ? plain(advantageMin) : std::nan("");
+  report.advantageMax = anyAdvantage ? plain(advantageMax) : std::nan("");
 
   // The declared profile: the net yields before the ranking, then the model's own ranking.
   const int last = writeNetYields(comparison, *compared, profile, 100, 100);

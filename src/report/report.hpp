@@ -21,12 +21,14 @@ struct CompareChoice {
     Count,      // the comparison menu's choice '2' with the count (3 and 12: choices '3' and '4')
     Records,    // those records selected one after another on the main screen, then choice '1'
     Automatic,  // choice '5' at the accuracy digit
+    Leading,    // records 0 to lastComparedIndex of the book as it stands, as a session's chart has them
   };
   Kind kind = Kind::Automatic;
   std::string count;                         // Count: the text, as choice '2' reads it
   std::array<int, kBookCapacity> records{};  // Records: numbers from 1, as the book lists them, in turn
   int recordCount = 0;
-  int accuracy = 9;  // Automatic
+  int accuracy = 9;              // Automatic
+  double lastComparedIndex = 0;  // Leading: as the session left it, before or after the chart's cap
 };
 
 struct ReportRequest {
@@ -69,6 +71,10 @@ struct Report {
   double scenarioOperations = 0;  // at operations factor 100
   int rowCount = 0;               // 3 to 12
   std::array<ReportRow, kMaxComparedRows> rows{};  // by net yield at the profile, best first
+  // What the advantage plot draws over the finest grid: the best account's net yield less the mean
+  // of the compared ones, at its least and its most (NaN when no point has a finite one).
+  double advantageMin = 0;
+  double advantageMax = 0;
   // The record (as ReportRow::record) that is best at each grid point, at gridPointOf.
   std::array<std::uint8_t, kGridPoints> winners{};
 };

@@ -295,6 +295,8 @@ std::string choiceText(const Report& report) {
     }
     case CompareChoice::Kind::Automatic:
       return "selezione automatica di accuratezza " + std::to_string(choice.accuracy);
+    case CompareChoice::Kind::Leading:
+      return "i conti del grafico";
   }
   return {};
 }

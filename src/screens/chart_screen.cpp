@@ -23,10 +23,12 @@ class EscapeGate final : public ChartPassGate {
 
 NextScreen showChartScreen(Program& program) {
   EscapeGate gate(program.console);
-  if (drawChart(program.console, *program.chartDrawings, program.comparison, program.book, program.profile,
-                program.currency, gate)) {
-    program.console.waitAnyKey();
-  }
+  SessionWatcher* watcher = program.watcher;
+  if (watcher != nullptr) watcher->chartOpens(program);
+  const bool finished = drawChart(program.console, *program.chartDrawings, program.comparison, program.book,
+                                  program.profile, program.currency, gate);
+  if (watcher != nullptr) watcher->chartEnds(program, finished);
+  if (finished) program.console.waitAnyKey();
   return NextScreen{ScreenId::MainScreen};
 }
 

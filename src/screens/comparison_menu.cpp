@@ -79,6 +79,7 @@ NextScreen showComparisonMenu(Program& program) {
         return {ScreenId::AutomaticSelection};
       default:
         askUsageProfile(console, program.profile, program.currency);
+        if (program.watcher != nullptr) program.watcher->profileTaken(program);
         continue;
     }
   }

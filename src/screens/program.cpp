@@ -17,6 +17,7 @@ void startUp(Program& program) {
   console.writeLine("Premi un tasto.");
   console.waitAnyKey();
   askUsageProfile(console, program.profile, program.currency);
+  if (program.watcher != nullptr) program.watcher->profileTaken(program);
   console.setScreen(ScreenSetup::Graphics640x480);
 }
 

@@ -16,6 +16,22 @@
 
 namespace tesorivo {
 
+struct Program;
+
+// What a host may follow of a session beside its screen (the page's results follow the profile and
+// the chart): told at the steps below, once the program's state for them is whole. A watcher only
+// reads; nothing it does reaches the program.
+class SessionWatcher {
+ public:
+  virtual ~SessionWatcher() = default;
+  // Both answers of the usage profile are taken (at start-up, or by the comparison menu's '6').
+  virtual void profileTaken(const Program& program) { (void)program; }
+  // The chart screen opens on the records the comparison chose (lastComparedIndex not yet capped).
+  virtual void chartOpens(const Program& program) { (void)program; }
+  // The chart ends: after its ninth pass, as its key wait begins (finished), or by ESC.
+  virtual void chartEnds(const Program& program, bool finished) { (void)program, (void)finished; }
+};
+
 // Everything that lives for the whole run. Screens receive it; nothing else is global.
 struct Program {
   // The currency is the host's choice for the run: amounts are shown and asked in it (the screen in
@@ -37,6 +53,8 @@ struct Program {
   std::unique_ptr<ChartDrawings> chartDrawings = std::make_unique<ChartDrawings>();
   // The error that ended the run through the fatal error report, for a host to say it too.
   std::optional<FatalError> fatalError;
+  // The host's, when it follows the session; none by default.
+  SessionWatcher* watcher = nullptr;
 };
 
 // The screens hand control to one another: each returns the next one to the dispatch loop.

@@ -267,6 +267,38 @@ TEST_F(ConsoleTest, LineEditorEchoesEditsOnTheScreen) {
   EXPECT_EQ(console.cursorRow(), 5);
 }
 
+// A display learns where the entry began, just after its prompt, whatever the editing did since.
+TEST_F(ConsoleTest, TheHintsSayWhereTheEntryBegins) {
+  struct Case {
+    int row, column;
+    const char* prompt;
+    const char* keys;
+    int entryRow, entryColumn;
+  };
+  const Case cases[] = {
+      {4, 1, "Banca: ", "abc", 4, 8},
+      {4, 1, "Banca: ", "abc\x01", 4, 8},  // Home: the cursor at the entry's start
+      {3, 78, "abc", "", 3, 81},           // the prompt filled its row: the entry wraps
+      {3, 78, "abc", "x", 4, 1},           // and starts on the next row once written
+      {25, 79, "", "ab", 25, 79},          // on the last row, outside the view
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt + std::string("|") + c.keys);
+    console.clearScreen();
+    console.placeCursor(c.row, c.column);
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      if (*k == '\x01')
+        keys.add(key::extended(key::kHome));
+      else
+        keys.type(std::string(1, *k));
+    }
+    EXPECT_THROW(console.promptText(c.prompt), HostStop);
+    EXPECT_TRUE(machine.hints().editing);
+    EXPECT_EQ(machine.hints().entryRow, c.entryRow);
+    EXPECT_EQ(machine.hints().entryColumn, c.entryColumn);
+  }
+}
+
 // An entry that ends in column 80 ends in a pending wrap: the cursor stays in column 80, nothing
 // scrolls, and Enter moves down one row only. The next row is reached when a character is written.
 TEST_F(ConsoleTest, LineEditorEchoKeepsThePendingWrapOfColumnEighty) {

@@ -363,6 +363,26 @@ TEST(ReportChoice, ChoosesAndDrawsAsAKeyboardSession) {
     }
     EXPECT_EQ(static_cast<int>(numbers.size()), std::min(report->rowCount, book.lastRecord() + 1));
     for (int i = 0; i < r.compare.recordCount; ++i) EXPECT_EQ(numbers.count(r.compare.records[i]), 1u);
+
+    // A host following the session asks for its book and index as the chart left them: the same
+    // accounts, ranked and judged alike, each numbered as that book lists it now.
+    ReportRequest followed = r;
+    followed.compare = CompareChoice{};
+    followed.compare.kind = CompareChoice::Kind::Leading;
+    followed.compare.lastComparedIndex = pc->program.comparison.lastComparedIndex;
+    const auto asFollowed = reportOf(compared, followed);
+    EXPECT_TRUE(asFollowed->winners == report->winners);
+    ASSERT_EQ(asFollowed->rowCount, report->rowCount);
+    for (int rank = 0; rank < report->rowCount; ++rank) {
+      const ReportRow& mine = asFollowed->rows[static_cast<std::size_t>(rank)];
+      const ReportRow& theirs = report->rows[static_cast<std::size_t>(rank)];
+      EXPECT_EQ(mine.record, theirs.record);
+      EXPECT_EQ(mine.bank, theirs.bank);
+      EXPECT_EQ(mine.netYield, theirs.netYield);
+      EXPECT_EQ(mine.pointsWon, theirs.pointsWon);
+      EXPECT_EQ(mine.bookRecord, mine.inBook ? mine.record : -1);
+    }
+    EXPECT_EQ(asFollowed->advantageMin, report->advantageMin);
   }
 }
 
@@ -450,8 +470,7 @@ TEST(ReportGrid, TheChartPaintsEachPointInItsWinnersColour) {
   expectTheChartPaintsTheWinners(specialists(), request("100", "1000000", "auto"));
 }
 
-// With the map, the grid's winners are read from the chart's own judgement of each point: the report
-// must be the same, to the bit, as the one that judges every point itself.
+// Drawing the map changes nothing in the report, to the bit.
 TEST(ReportGrid, TheReportWithTheMapIsTheReportWithout) {
   const AccountBook huge = bookOf({{"ENORME", "X", {0, 0, 0, 0, 1e308}}, {"BANCA", "Y", {1, 10, 100, 0, 1}}});
   const struct {
@@ -471,6 +490,32 @@ TEST(ReportGrid, TheReportWithTheMapIsTheReportWithout) {
     EXPECT_TRUE(with->winners == without->winners);
     EXPECT_EQ(reportJson(*with), reportJson(*without));
     EXPECT_EQ(reportText(*with), reportText(*without));
+  }
+}
+
+// The advantage plot's range: the best account's net yield less the mean, at each point of the
+// finest grid as the model ranks it, at its least and its most.
+TEST(ReportGrid, TheAdvantageRangeIsTheModelsOverTheFinestGrid) {
+  for (const ReportRequest& r : {request("150", "5000000", "3"), request("300", "-2000000", "12")}) {
+    const AccountBook book = twelveAccounts();
+    const auto report = reportOf(book, r);
+    auto compared = std::make_unique<AccountBook>(book);
+    Comparison comparison;
+    ASSERT_EQ(chooseComparedAccounts(*compared, comparison, r.profile, r.compare), 0);
+    comparison.lastComparedIndex = cappedComparedIndex(comparison.lastComparedIndex);
+    comparison.parameters = YieldParameters::forSweep();
+    double least = INFINITY;
+    double most = -INFINITY;
+    for (int bf = -200; bf <= 200; ++bf) {
+      for (int of = 0; of <= 250; ++of) {
+        rankScenario(comparison, *compared, r.profile, bf, of);
+        least = std::min(least, comparison.ranking[0].relativeYield);
+        most = std::max(most, comparison.ranking[0].relativeYield);
+      }
+    }
+    EXPECT_EQ(report->advantageMin, least);
+    EXPECT_EQ(report->advantageMax, most);
+    EXPECT_LT(least, most);
   }
 }
 

@@ -7,6 +7,8 @@ import { resumeSound } from "./speaker.js";
 import { noteTime } from "./state.js";
 import { wake } from "./waits.js";
 
+const KEYBOARD_NAME = "Tastiera del programma";
+
 const isShortcut = (event) => event.key === "F12" && event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey;
 
 function modifiersOf(event) {
@@ -58,6 +60,25 @@ export class Keys {
   // keyboard needs a field to type into at every wait.
   waitBegins(editing, softKeys) {
     this.keyboard.readOnly = !editing && !softKeys;
+  }
+
+  // The field stands over a cell of the screen (rect, in CSS pixels of the stage: the cursor's
+  // while the program asks for typing), so that magnifiers and input methods follow the program;
+  // it is named by the prompt it answers, or as the program's keyboard where nothing is asked.
+  standAt(rect, prompt) {
+    const style = this.keyboard.style;
+    style.left = `${rect.x}px`;
+    style.top = `${rect.y}px`;
+    style.width = `${Math.max(1, rect.width)}px`;
+    style.height = `${Math.max(1, rect.height)}px`;
+    const name = prompt || KEYBOARD_NAME;
+    if (this.keyboard.getAttribute("aria-label") !== name) this.keyboard.setAttribute("aria-label", name);
+  }
+
+  // What describes the field besides its help: the chart's words while a chart is on the screen.
+  describeWith(id) {
+    const described = id ? `keyboard-help ${id}` : "keyboard-help";
+    if (this.keyboard.getAttribute("aria-describedby") !== described) this.keyboard.setAttribute("aria-describedby", described);
   }
 
   gave(at) {

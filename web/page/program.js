@@ -15,10 +15,11 @@ const MESSAGES = {
 };
 
 export class Program {
-  // focusKeys(): gives the keyboard's focus to the program.
-  constructor(state, focusKeys) {
+  // focusKeys(): gives the keyboard's focus to the program; inEuros(): whether a run shows euros.
+  constructor(state, focusKeys, inEuros = () => false) {
     this.state = state;
     this.focusKeys = focusKeys;
+    this.inEuros = inEuros;
     this.wasm = null; // once loaded
     this.running = null; // while a run goes on, its promise of the exit status
     this.replacing = false; // a run is being stopped to be started again, without a word
@@ -37,7 +38,7 @@ export class Program {
     barButtons.restart.hidden = true;
     say(note || (state.store === "memory" ? MESSAGES.memory : ""), state.store === "memory" && !note);
     this.focusKeys();
-    this.running = this.wasm.run();
+    this.running = this.wasm.run(this.inEuros());
     const status = await this.running;
     this.running = null;
     state.exitStatus = status;

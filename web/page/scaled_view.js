@@ -33,7 +33,8 @@ function place(element, x, y, width, height, cssWidth, cssHeight) {
 }
 
 export class ScaledView {
-  // frame: the 1x canvas; pixels(): the pixels of the frame being presented, 0xAABBGGRR.
+  // frame: the 1x canvas drawn from; pixels(): the pixels of the frame being presented, as that
+  // canvas holds them, 0xAABBGGRR.
   constructor(frame, pixels) {
     this.frame = frame;
     this.pixels = pixels;
@@ -49,6 +50,13 @@ export class ScaledView {
     this.settling = 0;
     this.changes = 0;
     this.patchRect = null; // the part of the frame the patch shows, at 1x
+  }
+
+  // The frame's canvas the view is drawn from (the program's colours, or those for contrast).
+  useFrame(frame) {
+    if (frame === this.frame) return;
+    this.frame = frame;
+    this.stale = true;
   }
 
   // Placed anew: fit the placement's scales (null: the frame is shown at whole pixels, without the

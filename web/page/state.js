@@ -23,9 +23,11 @@ export function noteTime(times, at) {
 }
 
 const SETTINGS = "tesorivo.impostazioni";
-const DEFAULTS = { wholePixels: false, strip: "auto" };
+const DEFAULTS = { wholePixels: false, strip: "auto", highContrast: false, zoom: 1, currency: "lire" };
 
-// Whole pixels and the key strip ("auto", "on", "off"); a browser that keeps nothing forgets them.
+// Whole pixels, the key strip ("auto", "on", "off"), the contrast colours, the page's zoom and the
+// currency ("lire", "euro"); a
+// browser that keeps nothing forgets them. index.html reads the same setting before its first paint.
 export const settings = (() => {
   try {
     return { ...DEFAULTS, ...JSON.parse(localStorage.getItem(SETTINGS) || "{}") };

@@ -15,6 +15,8 @@ const MESSAGES = {
   inMemory: "Il libro dei conti è soltanto nella memoria di questa pagina: chiudendola si perde. Esportalo per tenerlo.",
 };
 export const BUSY = MESSAGES.busy;
+export const TAKEN =
+  "L'altra scheda ha chiuso il libro dei conti: ora è aperto in questa, e il programma parte qui.";
 
 export class Storage {
   constructor(state) {
@@ -24,22 +26,27 @@ export class Storage {
     this.bookHeld = false;
   }
 
-  // Two pages of the same site never hold the book at once: the second waits for the first to close.
-  takeBook() {
+  // Two pages of the same site never hold the book at once: the second waits for the first to close,
+  // and says so at once (whileBusy(words) shows it beyond the bar). True once the book is held after
+  // such a wait.
+  takeBook(whileBusy) {
     return new Promise((granted) => {
       if (!navigator.locks) {
-        granted();
+        granted(false);
         return;
       }
+      let waited = false;
       const hold = () => {
         this.bookHeld = true;
-        granted();
+        granted(waited);
         return new Promise(() => {}); // kept while the page lives
       };
       navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
         if (lock) return hold();
+        waited = true;
         this.state.phase = "busy";
         say(MESSAGES.busy, true);
+        whileBusy(MESSAGES.busy);
         navigator.locks.request(LOCK_NAME, hold);
         return undefined;
       });

@@ -6,7 +6,6 @@ export class Touch {
   // keys: where the strip's keys go; program: { running }, state: the program's wait; menu.
   constructor(keys, program, state, menu) {
     this.keys = keys;
-    this.app = document.getElementById("app");
     this.strip = document.getElementById("strip");
     this.stripButton = document.getElementById("show-strip");
     this.softKeyboardButton = document.getElementById("soft-keyboard");
@@ -45,12 +44,15 @@ export class Touch {
     this.showStrip();
   }
 
+  // The style sheet shows the strip on a touch screen; a choice of the person's is a class of the
+  // page, which index.html sets before its first paint too.
   showStrip() {
     const coarse = this.coarsePointer.matches;
     const shown = settings.strip === "on" || (settings.strip === "auto" && coarse);
+    const classes = document.documentElement.classList;
+    classes.toggle("strip-on", settings.strip === "on");
+    classes.toggle("strip-off", settings.strip === "off");
     this.strip.hidden = !shown;
-    this.app.classList.toggle("with-strip", shown);
-    document.documentElement.classList.toggle("touch", shown || coarse);
     this.stripButton.setAttribute("aria-pressed", String(shown));
   }
 

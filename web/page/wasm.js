@@ -101,9 +101,9 @@ export class Wasm {
   async openDrive() {
     return JSON.parse(await this.module.ccall("tesorivo_open_drive", "string", [], [], { async: true }));
   }
-  // The program from its start to its end: its exit status.
-  run() {
-    return this.module.ccall("tesorivo_run", "number", [], [], { async: true });
+  // The program from its start to its end, its amounts in euros or lire: its exit status.
+  run(euro) {
+    return this.module.ccall("tesorivo_run", "number", ["number"], [euro ? 1 : 0], { async: true });
   }
   stop() {
     this.module._tesorivo_stop();
@@ -164,9 +164,21 @@ export class Wasm {
     return this.module.ccall("tesorivo_import_book", "string", ["array", "number"], [bytes, bytes.length], { async: true });
   }
 
-  // The report at a profile: { report, sentences, table } or { error: { value, message } }.
-  report(operations, balance, compare = "") {
-    return this.withTexts([operations, balance, compare], (o, b, c) => this.json(this.module._tesorivo_report(o, b, c)));
+  // The report at a profile, its amounts in the currency named: { report, sentences, table } or
+  // { error: { value, message } }.
+  report(operations, balance, currency, compare = "") {
+    return this.withTexts([operations, balance, compare, currency], (o, b, c, v) =>
+      this.json(this.module._tesorivo_report(o, b, c, v)));
+  }
+  // The report of what the running program is doing, at its profile and on its book: the automatic
+  // selection, or (chart) the accounts of its last chart: { view, chart: { colours, advantageMin,
+  // advantageMax } } or { error }.
+  sessionReport(chart) {
+    return this.json(this.module._tesorivo_session_report(chart ? 1 : 0));
+  }
+  // What the screens show that the page reads: { tables, colours, highContrast }.
+  screenFacts() {
+    return this.json(this.module._tesorivo_screen_facts());
   }
   // The last report as CSV, for a download.
   reportCsv() {

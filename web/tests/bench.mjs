@@ -5,7 +5,7 @@ import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { launchBrowser, servePage } from "./browser.mjs";
+import { launchBrowser, servePage, slowLine } from "./browser.mjs";
 import { START_UP, WEB_DIR, openPage, typeAtWaits, typeGroup, untilKeyWait } from "./session.mjs";
 
 const ROUNDS = Number(process.env.TESORIVO_BENCH_ROUNDS || 7);
@@ -79,22 +79,19 @@ try {
     firstFrames.push(await page.evaluate(() => tesorivo.presentTimes[0]));
     await context.close();
   }
+  // Over a slow mobile line (1.6 Mbit/s, 150 ms), nothing cached, the compressed copies served: the
+  // first frame, and the title's "Premi un tasto." after the logo's three seconds.
   const slowFirstFrames = [];
+  const slowTitles = [];
   for (let round = 0; round < 3; round++) {
     const context = await chromium.browser.createBrowserContext();
     const page = await context.newPage();
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    await cdp.send("Network.emulateNetworkConditions", {
-      offline: false,
-      latency: 40,
-      downloadThroughput: 1.6e6 / 8,
-      uploadThroughput: 0.5e6 / 8,
-    });
+    await slowLine(page);
     await page.goto(site.url);
     await page.waitForFunction(() => window.tesorivo && tesorivo.presentTimes.length > 0, { timeout: 60000 });
     slowFirstFrames.push(await page.evaluate(() => tesorivo.presentTimes[0]));
+    await page.waitForFunction(() => tesorivo.waiting === "key", { timeout: 60000, polling: 5 });
+    slowTitles.push(await page.evaluate(() => performance.now()));
     await context.close();
   }
 
@@ -184,13 +181,16 @@ try {
       "setInterval(()=>{c.fillStyle=on?'#aaa':'#000';on^=1;c.fillRect(0,0,120,16)},250)</script></body>"
   );
 
-  const files = ["tesorivo.wasm", "tesorivo.js", "page.js", "page.css", "index.html"];
+  const files = ["tesorivo.wasm", "tesorivo.js", "page.js", "index.html"];
   const gzipped = files.map((name) => gzipSync(readFileSync(join(WEB_DIR, name)), { level: 9 }).length);
   const total = gzipped.reduce((a, b) => a + b, 0);
 
-  if (process.env.TESORIVO_BENCH_ALL) console.log({ firstFrames, slowFirstFrames, charts, keys });
+  if (process.env.TESORIVO_BENCH_ALL) console.log({ firstFrames, slowFirstFrames, slowTitles, charts, keys });
   console.log(`first frame after navigation: median ${ms(median(firstFrames))} (goal: under 300 ms)`);
-  console.log(`first frame over 1.6 Mbit/s, nothing cached: median ${ms(median(slowFirstFrames))}`);
+  console.log(
+    `over 1.6 Mbit/s and 150 ms, nothing cached: the first frame at ${ms(median(slowFirstFrames))} (goal: under 1 s), ` +
+      `"Premi un tasto." at ${ms(median(slowTitles))} (goal: under 4 s), medians`
+  );
   console.log(
     `nine chart passes, 12 accounts, menu key to final frame: median ${ms(median(charts))}, ` +
       `best ${ms(Math.min(...charts))} (goal: under 33 ms)`

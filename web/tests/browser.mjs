@@ -59,3 +59,19 @@ export async function servePage(folder, port = 0) {
   const server = await serveFolder(folder, port);
   return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
+
+// A page on a slow mobile line, as Lighthouse's mobile run has it (1.6 Mbit/s down, 750 kbit/s up,
+// 150 ms), nothing cached, and its processor slowed down as many times as asked; its CDP session.
+export async function slowLine(page, { cpuSlowdown = 1 } = {}) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false,
+    latency: 150,
+    downloadThroughput: 1.6e6 / 8,
+    uploadThroughput: 0.75e6 / 8,
+  });
+  if (cpuSlowdown > 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: cpuSlowdown });
+  return cdp;
+}

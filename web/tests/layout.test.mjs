@@ -83,21 +83,110 @@ describe("the screen's size", () => {
       await typeAtWaits(page, START_UP);
       const filled = await shownParts(page);
       assert.ok(filled.canvas.width <= 4096 && filled.canvas.height <= 4096, `${filled.canvas.width}x${filled.canvas.height}`);
-      assert.equal(filled.screen.height, 2160 - (await page.$eval("#bar", (bar) => bar.offsetHeight)));
+      // The bar beside the screen, which takes the whole height.
+      assert.equal(filled.screen.height, await page.$eval("#stage", (stage) => stage.clientHeight));
+      assert.equal(filled.screen.height, 2160);
 
       await useControl(page, "#whole-pixels");
       const whole = await shownParts(page);
-      // 7680 x 4320 device pixels less the bar hold 640x480 eight times: 5120 x 3840, half that in CSS pixels.
+      // 7680 x 4320 device pixels, the bar beside, hold 640x480 nine times: 5760 x 4320, half that in CSS pixels.
       assert.deepEqual([whole.canvas.width, whole.canvas.height], [640, 480], "the 1x canvas itself, scaled sharp");
-      assert.deepEqual([whole.screen.width, whole.screen.height], [2560, 1920]);
+      assert.deepEqual([whole.screen.width, whole.screen.height], [2880, 2160]);
 
       await page.close();
       page = await openPage(context, fixture.site.url, { viewport });
       await untilKeyWait(page);
       assert.equal(await page.$eval("#whole-pixels", (button) => button.getAttribute("aria-pressed")), "true");
       const again = await shownParts(page);
-      assert.equal(again.screen.width, 2560, "the 80x25 title screen at 8 across, in the same box");
+      assert.equal(again.screen.width, 2880, "the 80x25 title screen at 9 across, in the same box");
     }));
+  test("the page's zoom at 2x doubles a cell's device pixels and scrolls to the cursor; browser zoom at 200 % and 400 % never shrinks it, nothing overlapping", () =>
+    fixture.inFreshProfile(async (context) => {
+      // A cell of the main screen in device pixels, the bar's box and the screen's, and whether the
+      // page is wider than its window.
+      const measure = (page) =>
+        page.evaluate(() => {
+          const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+          return {
+            cell: (tesorivo.box.height / 60) * devicePixelRatio,
+            bar: rect("bar"),
+            stage: rect("stage"),
+            wide: document.documentElement.scrollWidth > innerWidth,
+          };
+        });
+      // Browser zoom is the same window's device pixels as fewer CSS pixels, more device pixels each.
+      const base = { width: 1368, height: 656 };
+      const cells = [];
+      for (const zoom of [1, 2, 4]) {
+        const zoomed = await openPage(context, fixture.site.url, {
+          viewport: { width: base.width / zoom, height: base.height / zoom, deviceScaleFactor: zoom },
+        });
+        await typeAtWaits(zoomed, START_UP);
+        const at = await measure(zoomed);
+        cells.push(at.cell);
+        assert.ok(at.cell >= cells[0], `${zoom * 100} %: a cell of ${at.cell} device pixels, ${cells[0]} at 100 %`);
+        assert.ok(!overlaps(at.bar, at.stage) && !at.wide, `${zoom * 100} %: nothing overlaps, nothing wider than the page`);
+        await zoomed.close();
+      }
+      let page = await openPage(context, fixture.site.url, { viewport: base });
+      await typeAtWaits(page, START_UP);
+      const atHundred = await measure(page);
+
+      // The bar's zoom at 2x: twice the cell, the stage scrolling, the cursor kept in view; remembered.
+      await page.select("#zoom", "2");
+      const doubled = await measure(page);
+      assert.ok(Math.abs(doubled.cell / atHundred.cell - 2) < 0.01, `${doubled.cell} against ${atHundred.cell}`);
+      await page.focus("#keyboard");
+      await typeAtWaits(page, ["01M{ENTER}"]);
+      const inView = await page.evaluate(() => {
+        const field = document.getElementById("keyboard").getBoundingClientRect();
+        const scroller = document.getElementById("scroller");
+        const shown = scroller.getBoundingClientRect();
+        return {
+          scrolls: scroller.scrollHeight > scroller.clientHeight,
+          inside: field.top >= shown.top && field.bottom <= shown.bottom && field.left >= shown.left && field.right <= shown.right,
+        };
+      });
+      assert.deepEqual(inView, { scrolls: true, inside: true }, "the modify dialogue's prompt in view");
+      await page.close();
+      page = await openPage(context, fixture.site.url, { viewport: base });
+      await untilKeyWait(page);
+      assert.equal(await page.$eval("#zoom", (select) => select.value), "2");
+    }));
+
+  test("high contrast, off by default and remembered, shows every colour of the screen at 4.5:1 or more against black, the 1x canvas unchanged", () =>
+    fixture.inFreshProfile(async (context) => {
+      const viewport = { width: 1366, height: 657 };
+      let page = await openPage(context, fixture.site.url, { viewport });
+      await typeAtWaits(page, START_UP);
+      // The colours the shown view holds, as 0xRRGGBB, and each one's contrast against black.
+      const shownColours = () =>
+        page.evaluate(() => {
+          const view = document.getElementById("view");
+          const data = view.getContext("2d").getImageData(0, 0, view.width, view.height).data;
+          const colours = new Set();
+          for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+          const channel = (c) => ((c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+          const luminance = (rgb) => 0.2126 * channel(rgb >> 16) + 0.7152 * channel((rgb >> 8) & 255) + 0.0722 * channel(rgb & 255);
+          return [...colours].map((rgb) => ({ rgb, contrast: (luminance(rgb) + 0.05) / 0.05 }));
+        });
+      assert.equal(await page.$eval("#high-contrast", (b) => b.getAttribute("aria-pressed")), "false");
+      const own = (await shownColours()).filter(({ rgb }) => rgb !== 0);
+      assert.ok(own.some(({ contrast }) => contrast < 4.5), "the program's own red and dark grey read poorly on black");
+
+      await useControl(page, "#high-contrast");
+      const lifted = (await shownColours()).filter(({ rgb }) => rgb !== 0);
+      for (const { rgb, contrast } of lifted) assert.ok(contrast >= 4.5, `#${rgb.toString(16)}: ${contrast.toFixed(2)}:1`);
+      assert.equal(lifted.length, own.length, "as many colours, still told apart");
+      assert.equal(await canvasMatches(page, headlessScreen(makeDrive(), START_UP)), "", "the 1x canvas keeps the program's colours");
+
+      await page.close();
+      page = await openPage(context, fixture.site.url, { viewport });
+      await typeAtWaits(page, START_UP);
+      assert.equal(await page.$eval("#high-contrast", (b) => b.getAttribute("aria-pressed")), "true");
+      assert.ok((await shownColours()).every(({ rgb, contrast }) => rgb === 0 || contrast >= 4.5));
+    }));
+
   test("a blink shows the same picture every time it comes back, to the last pixel", () =>
     fixture.inFreshProfile(async (context) => {
       const page = await openPage(context, fixture.site.url, { viewport: { width: 1366, height: 657 } });

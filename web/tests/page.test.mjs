@@ -115,16 +115,39 @@ describe("the book", () => {
 });
 
 describe("the page", () => {
-  test("a second tab of the site waits for the first to close and says why", () =>
+  test("a second tab of the site says at once that the book is open in another, with no screen or loading left standing, and takes the book when the first closes", () =>
     inFreshProfile(async (context) => {
       const first = await openPage(context, fixture.site.url);
       const second = await context.newPage();
-      await second.goto(fixture.site.url);
+      await second.goto(`${fixture.site.url}#operazioni=1000&giacenza=5000000`);
       await second.waitForFunction(() => tesorivo.phase === "busy");
-      assert.match(await messageText(second), /già aperto in un'altra scheda/);
+      const waiting = () =>
+        second.evaluate(() => {
+          const shown = (id) => document.getElementById(id).getClientRects().length > 0;
+          return {
+            message: document.getElementById("message").textContent,
+            note: shown("stage-note") ? document.getElementById("stage-note").textContent : "",
+            panel: document.getElementById("report-status").textContent,
+            loading: shown("progress"),
+            screen: ["screen", "contrast", "view", "still"].some(shown),
+          };
+        });
+      const busy = await waiting();
+      assert.match(busy.message, /già aperto in un'altra scheda/);
+      assert.equal(busy.note, busy.message, "said where the screen would be");
+      assert.match(busy.panel, /aperto in un'altra scheda/);
+      assert.deepEqual([busy.loading, busy.screen], [false, false]);
+      // Nothing changes meanwhile, the program's module loaded or not.
+      await second.waitForFunction(() => performance.getEntriesByName(new URL("tesorivo.wasm", location.href).href).length > 0);
+      assert.deepEqual(await waiting(), busy);
+
       await first.close();
       await second.waitForFunction(() => tesorivo.phase === "running");
       await untilKeyWait(second);
+      const took = await waiting();
+      assert.match(took.message, /ora è aperto in questa/);
+      assert.deepEqual([took.note, took.loading], ["", false]);
+      await second.waitForFunction(() => /^Classifica/.test(document.getElementById("report-status").textContent));
     }));
 
   test("the program's end (the exit question, *Break*) shows its last screen and offers to start again", () =>

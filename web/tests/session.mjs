@@ -21,6 +21,12 @@ export const INSERTION = [
 ];
 const BOOK_IN_STORE = "/tesorivo/C/QUIRVAL/QUIRVAL.NLS";
 
+// The native program as the tests run it: its settings in a folder of its own, so that neither a
+// person's remembered currency reaches the tests nor theirs the person's.
+export function runNative(args, options = {}) {
+  return execFileSync(EXE, args, { ...options, env: { ...process.env, XDG_CONFIG_HOME: workFolder("settings") } });
+}
+
 export function workFolder(name) {
   const base = process.env.TESORIVO_TEST_TMP || tmpdir();
   mkdirSync(base, { recursive: true });
@@ -36,15 +42,15 @@ export function makeDrive(bytes = readFileSync(SAMPLE_BOOK)) {
 }
 
 // The native program, headless, on `drive`, with the key groups typed one group per wait as the
-// tests type them on the page; the screen when the keys ran out, as PNG bytes.
-export function headlessScreen(drive, groups) {
+// tests type them on the page, and extra options; the screen when the keys ran out, as PNG bytes.
+export function headlessScreen(drive, groups, options = []) {
   if (!existsSync(EXE)) throw new Error(`${EXE} is missing: build the native program first`);
   const folder = workFolder("headless");
   const keys = join(folder, "keys");
   const png = join(folder, "screen.png");
   writeFileSync(keys, groups.map((group) => `{IDLE}${group}`).join(""));
   try {
-    execFileSync(EXE, ["--display=headless", `--drive-c=${drive}`, `--keys=${keys}`, `--screenshot=${png}`], {
+    runNative(["--display=headless", `--drive-c=${drive}`, `--keys=${keys}`, `--screenshot=${png}`, ...options], {
       stdio: "pipe",
     });
   } catch (error) {

@@ -92,6 +92,37 @@ describe("touch alone", () => {
       await cdp.detach();
     }));
 
+  test("two fingers apart enlarge the screen step by step, together shrink it back; the bar's zoom follows", () =>
+    fixture.inFreshProfile(async (context) => {
+      const page = await openPage(context, fixture.site.url, { viewport });
+      await untilKeyWait(page);
+      const cdp = await page.createCDPSession();
+      const stage = await page.$eval("#stage", (element) => {
+        const r = element.getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      });
+      const fingers = (apart) => [
+        { x: stage.x - apart / 2, y: stage.y, id: 1 },
+        { x: stage.x + apart / 2, y: stage.y, id: 2 },
+      ];
+      const pinch = async (from, to) => {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(from) });
+        for (let step = 1; step <= 8; step++) {
+          await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(from + ((to - from) * step) / 8) });
+        }
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      };
+      const width = () => page.evaluate(() => tesorivo.box.width);
+      const fitted = await width();
+      await pinch(60, 120);
+      assert.equal(await page.$eval("#zoom", (select) => select.value), "2");
+      assert.ok(Math.abs((await width()) / fitted - 2) < 0.01);
+      await pinch(150, 50);
+      assert.equal(await page.$eval("#zoom", (select) => select.value), "1");
+      assert.equal(await width(), fitted);
+      await cdp.detach();
+    }));
+
   test("the strip's Ctrl goes with the next key: Ctrl+C stops the program", () =>
     fixture.inFreshProfile(async (context) => {
       const page = await openPage(context, fixture.site.url, { viewport });

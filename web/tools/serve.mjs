@@ -1,4 +1,5 @@
-// Serves a folder of static files on the loopback address, as any web server would serve the page.
+// Serves a folder of static files on the loopback address, as any web server would serve the page,
+// with the compressed copies the build makes beside them where the browser takes them.
 //   node web/tools/serve.mjs FOLDER [PORT]      (PORT 0 or none: any free one)
 // Prints "http://127.0.0.1:PORT/" once it listens.
 import { createServer } from "node:http";
@@ -18,6 +19,21 @@ const TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
+// The copy compressed beside a file (FILE.br, FILE.gz) that the browser takes, as hosts serve the
+// ones the build makes; none that is older than the file, which was changed since.
+async function compressedCopy(file, found, accepted) {
+  for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+    if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
+    try {
+      const copy = await stat(file + suffix);
+      if (copy.isFile() && copy.mtimeMs >= found.mtimeMs) return { file: file + suffix, encoding };
+    } catch {
+      // none of this kind
+    }
+  }
+  return null;
+}
+
 export function serveFolder(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
@@ -36,12 +52,16 @@ export function serveFolder(folder, port = 0) {
       return;
     }
     try {
-      if (!(await stat(file)).isFile()) throw new Error("not a file");
-      const body = await readFile(file);
+      const found = await stat(file);
+      if (!found.isFile()) throw new Error("not a file");
+      const copy = await compressedCopy(file, found, request.headers["accept-encoding"] || "");
+      const body = await readFile(copy ? copy.file : file);
       response.writeHead(200, {
         "Content-Type": TYPES[extname(file).toLowerCase()] || "application/octet-stream",
         "Content-Length": body.length,
         "Cache-Control": "no-cache",
+        Vary: "Accept-Encoding",
+        ...(copy ? { "Content-Encoding": copy.encoding } : {}),
       });
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {

@@ -4,26 +4,35 @@
 // page's Web Lock: a page that does not hold it can neither run the program nor touch the book.
 #include <emscripten.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "apps/common/currency.hpp"
 #include "apps/common/report_request.hpp"
 #include "book/account_book.hpp"
 #include "book/account_file.hpp"
+#include "book/account_table.hpp"
 #include "hosts/browser/browser_device.hpp"
 #include "hosts/browser/browser_files.hpp"
 #include "hosts/browser/page_boundary.hpp"
 #include "hosts/common/texts.hpp"
+#include "hosts/display/contrast_palette.hpp"
 #include "hosts/display/frame_fit.hpp"
 #include "hosts/files/book_text.hpp"
 #include "hosts/files/posix_files.hpp"
 #include "machine/cp850_utf8.hpp"
 #include "machine/drive.hpp"
+#include "machine/frame.hpp"
 #include "machine/machine.hpp"
 #include "report/report.hpp"
 #include "screens/program.hpp"
 #include "text/errors.hpp"
+#include "text/money.hpp"
 
 namespace {
 
@@ -60,6 +69,7 @@ bool claimed() {
   return lock.outcome == Claim::Outcome::Held;
 }
 constexpr const char* kNotClaimed = marked("the book is held by another page of this site");
+constexpr const char* kNotRunning = marked("the program is not running");
 
 // The page is Italian, whatever language the browser prefers: so are the host's messages.
 void speakItalian() {
@@ -107,6 +117,36 @@ std::string jsonObject(std::initializer_list<std::string> fields) {
   return out + "}";
 }
 std::string jsonBool(bool value) { return value ? "true" : "false"; }
+template <class Item, class Write>
+std::string jsonArray(std::span<const Item> items, Write write) {
+  std::string out = "[";
+  for (const Item& item : items) {
+    if (out.size() > 1) out += ", ";
+    out += write(item);
+  }
+  return out + "]";
+}
+// A lire amount in the currency with two decimals as a text, as the report's CSV writes it (euros
+// rounded to the cent as the screens round them), or null for one beyond the range of a number.
+std::string jsonMoney(double lire, Currency currency) {
+  const std::optional<Cents> cents = centsOf(amountIn(lire, currency));
+  return cents ? jsonString(plainText(*cents)) : "null";
+}
+
+// A value of the usage profile as a person would type it, read back the same by the profile's rules:
+// whole numbers as they are, any other in the fewest digits that give it back.
+std::string profileText(double value) {
+  std::array<char, 64> text{};
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    std::snprintf(text.data(), text.size(), "%.0f", value + 0.0);
+    return text.data();
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text.data(), text.size(), "%.*g", digits, value);
+    if (std::strtod(text.data(), nullptr) == value) break;
+  }
+  return text.data();
+}
 
 std::string refusalJson(const RequestRefusal& refusal) {
   const char* value = "null";
@@ -125,6 +165,68 @@ std::string refusalJson(const RequestRefusal& refusal) {
   }
   return jsonObject({jsonField(
       "error", jsonObject({jsonField("value", value), jsonField("message", jsonString(refusal.text))}))});
+}
+
+// The page's side of the session (web/page/main.js gives Module.page).
+EM_JS(void, tesorivo_page_session, (const char* json), { Module.page.session(UTF8ToString(json)); });
+
+// What the page follows of the session, told as it happens: the page looks when the program next
+// waits, and asks for the report then (tesorivo_session_report).
+class PageWatcher final : public SessionWatcher {
+ public:
+  void profileTaken(const Program& program) override {
+    tell(jsonObject({event(kProfileEvent),
+                     jsonField(kOperationsName, jsonString(profileText(program.profile.declaredOperations))),
+                     jsonField(kBalanceName, jsonString(balanceText(program)))}));
+  }
+  void chartOpens(const Program&) override { tell(jsonObject({event(kChartOpensEvent)})); }
+  void chartEnds(const Program&, bool finished) override {
+    tell(jsonObject({event(kChartEndsEvent), jsonField("finished", jsonBool(finished))}));
+  }
+
+ private:
+  static std::string event(std::string_view name) { return jsonField("event", jsonString(name)); }
+  // The balance as it was asked: in lire, or in euros to the cent (the profile holds lire).
+  static std::string balanceText(const Program& program) {
+    const double balance = program.profile.averageBalance;
+    if (program.currency == Currency::Lire) return profileText(balance);
+    return profileText(roundedToCents(amountIn(balance, program.currency)));
+  }
+  static void tell(const std::string& json) { tesorivo_page_session(json.c_str()); }
+};
+
+// The book the page's reports read: the running program's own, once it has read it (the accounts
+// the person works with, selections and deletions not yet saved included), else the stored one.
+// Nullptr and the error's text when neither can be had.
+const AccountBook* bookToReport(std::unique_ptr<AccountBook>& stored, RequestRefusal& failure) {
+  if (program != nullptr && device != nullptr && device->keyWaitBegun()) return &program->book;
+  if (!claimed()) {
+    failure.text = tr(kNotClaimed);
+    return nullptr;
+  }
+  stored = std::make_unique<AccountBook>();
+  try {
+    loadAccountFile(drive(), kDataPath, *stored);
+  } catch (const FatalError& fatal) {
+    failure.text = fatalErrorText(fatal.text, fatal.where, fatal.line);
+    return nullptr;
+  }
+  return stored.get();
+}
+
+// The report of a request on the page's book, kept for its forms: the view, or the refusal.
+std::string reportReply(ReportRequest& request, const AccountBook* book, const RequestRefusal& failure) {
+  if (book == nullptr) return refusalJson(failure);
+  auto report = std::make_unique<Report>();
+  if (const int missing = computeReport(*book, request, *report); missing != 0) {
+    RequestRefusal refused;
+    refused.value = RequestRefusal::Value::Compare;
+    refused.text = recordNotInBookError(*book, missing);
+    return refusalJson(refused);
+  }
+  std::string view = reportViewJson(*report);
+  lastReport = std::move(report);
+  return view;
 }
 
 }  // namespace
@@ -160,6 +262,8 @@ EMSCRIPTEN_KEEPALIVE int tesorivo_run(int euro) {
   // The machine holds the whole screen memory: too big for the stack's comfort.
   auto machine = std::make_unique<Machine>(theDevice);
   auto theProgram = std::make_unique<Program>(*machine, drive(), euro != 0 ? Currency::Euro : Currency::Lire);
+  PageWatcher watcher;
+  theProgram->watcher = &watcher;
   device = &theDevice;
   program = theProgram.get();
   int status = exitCode(ExitStatus::HostError);
@@ -285,11 +389,12 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_import_book(const char* bytes, int siz
   return reply.assign(error != nullptr ? error : "").c_str();
 }
 
-// The report of the book in the browser at a usage profile and a choice of accounts, as `tesorivo
-// report --operations=N --balance=L --compare=WHICH --valuta=C` makes it (compare empty: auto:9;
-// currency "euro" or "lire", none: lire), as JSON: the report for the panel (reportViewJson), or
-// "error": the "value" refused ("operations", "balance", "compare", or null for the book's error or
-// the claim) and the "message", which names the profile's values as the page's address does.
+// The report at a usage profile and a choice of accounts, as `tesorivo report --operations=N
+// --balance=L --compare=WHICH --valuta=C` makes it (compare empty: auto:9; currency "euro" or
+// "lire", none: lire), of the running program's book once it has read it, else of the book in the
+// browser; as JSON: the report for the panel (reportViewJson), or "error": the "value" refused
+// ("operations", "balance", "compare", or null for the book's error or the claim) and the "message",
+// which names the profile's values as the page's address does.
 EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const char* balance,
                                                  const char* compare, const char* currency) {
   speakItalian();
@@ -301,25 +406,43 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_report(const char* operations, const c
                                                    ProfileNames{kOperationsName, kBalanceName}, request);
   if (!refusal.text.empty()) return reply.assign(refusalJson(refusal)).c_str();
   RequestRefusal failure;
-  if (!claimed()) {
-    failure.text = tr(kNotClaimed);
+  std::unique_ptr<AccountBook> stored;
+  const AccountBook* book = bookToReport(stored, failure);
+  return reply.assign(reportReply(request, book, failure)).c_str();
+}
+
+// The report of what the running program is doing, at its profile and on its book: the automatic
+// selection, as the report's default, or (chart) the records its last chart compared. As JSON:
+// "view", as tesorivo_report's, and "chart": the "colours" of the ranked accounts on the chart's
+// map and legend, and the advantage plot's range, "advantageMin" and "advantageMax"; or "error".
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_session_report(int chart) {
+  speakItalian();
+  lastReport.reset();
+  RequestRefusal failure;
+  if (program == nullptr || device == nullptr || !device->keyWaitBegun()) {
+    failure.text = tr(kNotRunning);
     return reply.assign(refusalJson(failure)).c_str();
   }
-  auto book = std::make_unique<AccountBook>();
-  try {
-    loadAccountFile(drive(), kDataPath, *book);
-  } catch (const FatalError& fatal) {
-    failure.text = fatalErrorText(fatal.text, fatal.where, fatal.line);
-    return reply.assign(refusalJson(failure)).c_str();
+  ReportRequest request;
+  request.profile = program->profile;
+  request.currency = program->currency;
+  if (chart != 0) {
+    request.compare.kind = CompareChoice::Kind::Leading;
+    request.compare.lastComparedIndex = program->comparison.lastComparedIndex;
   }
-  auto report = std::make_unique<Report>();
-  if (const int missing = computeReport(*book, request, *report); missing != 0) {
-    failure.value = RequestRefusal::Value::Compare;
-    failure.text = recordNotInBookError(*book, missing);
-    return reply.assign(refusalJson(failure)).c_str();
-  }
-  reply = reportViewJson(*report);
-  lastReport = std::move(report);
+  const std::string view = reportReply(request, &program->book, failure);
+  if (!lastReport) return reply.assign(view).c_str();
+  const Report& report = *lastReport;
+  const auto rows = std::span(report.rows).first(static_cast<std::size_t>(report.rowCount));
+  reply = jsonObject(
+      {jsonField("view", view),
+       jsonField("chart",
+                 jsonObject({jsonField("colours", jsonArray(rows,
+                                                            [](const ReportRow& row) {
+                                                              return std::to_string(rowColour(row.record));
+                                                            })),
+                             jsonField("advantageMin", jsonMoney(report.advantageMin, request.currency)),
+                             jsonField("advantageMax", jsonMoney(report.advantageMax, request.currency))}))});
   return reply.c_str();
 }
 
@@ -355,6 +478,31 @@ EMSCRIPTEN_KEEPALIVE const char* tesorivo_fit(int frameWidth, int frameHeight, i
        jsonField("height", std::to_string(fit.target.height)), jsonField("smooth", jsonBool(fit.fitMode)),
        jsonField("scaleX", std::to_string(fit.preScaleX)),
        jsonField("scaleY", std::to_string(fit.preScaleY))});
+  return reply.c_str();
+}
+
+// What the page's screen readers' mirror reads as tables: the account table's layouts (its two
+// header lines, its columns), "legend" for the chart's, whose rows are the map's colours; and the
+// colours a display may show: the PC's and those for more contrast, 0xRRGGBB. As JSON.
+EMSCRIPTEN_KEEPALIVE const char* tesorivo_screen_facts() {
+  const auto layout = [](const TableLayout& table, bool legend) {
+    return jsonObject(
+        {jsonField("header", "[" + jsonString(table.header1) + ", " + jsonString(table.header2) + "]"),
+         jsonField("columns", jsonArray(table.columns,
+                                        [](const TableColumn& column) {
+                                          return "[" + std::to_string(column.first) + ", " +
+                                                 std::to_string(column.last) + "]";
+                                        })),
+         jsonField("legend", jsonBool(legend))});
+  };
+  const auto colours = [](const std::array<std::uint32_t, 16>& palette) {
+    return jsonArray(std::span<const std::uint32_t>(palette),
+                     [](std::uint32_t rgb) { return std::to_string(rgb); });
+  };
+  reply = jsonObject({jsonField("tables", "[" + layout(longTableLayout(), false) + ", " +
+                                              layout(legendTableLayout(), true) + "]"),
+                      jsonField("colours", colours(kPalette)),
+                      jsonField("highContrast", colours(kHighContrastPalette))});
   return reply.c_str();
 }
 

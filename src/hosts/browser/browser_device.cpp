@@ -41,10 +41,19 @@ EM_JS(void, tesorivo_page_present,
                             x, y, partWidth, partHeight);
       });
 EM_JS(void, tesorivo_page_bell, (), { Module.page.bell(); });
-EM_JS(void, tesorivo_page_waiting, (int kind, int anyKey, int editing),
-      { Module.page.waiting(kind, Boolean(anyKey), Boolean(editing)); });
-EM_JS(void, tesorivo_page_text, (const char* utf8, int size),
-      { Module.page.screenText(UTF8ToString(utf8, size)); });
+EM_JS(void, tesorivo_page_waiting, (int kind, const int* hints), {
+  const at = hints >> 2;
+  Module.page.waiting(kind, {
+    anyKey : Boolean(HEAP32[at]),
+    editing : Boolean(HEAP32[at + 1]),
+    cursor : {row : HEAP32[at + 2], column : HEAP32[at + 3]},
+    entry : {row : HEAP32[at + 4], column : HEAP32[at + 5]},
+    rows : HEAP32[at + 6],
+  });
+});
+EM_JS(void, tesorivo_page_text, (const char* utf8, int size, const std::uint8_t* colours, int rows), {
+  Module.page.screenText(UTF8ToString(utf8, size), Array.from(HEAPU8.subarray(colours, colours + rows)));
+});
 EM_ASYNC_JS(void, tesorivo_page_wait, (double millis), { await Module.page.wait(millis); });
 
 BrowserDevice::BrowserDevice() : startMillis_(emscripten_get_now()) {
@@ -92,7 +101,9 @@ void BrowserDevice::present(const ScreenMemory& screen, const DisplayHints& hint
     drawIfChanged(screen, hints, atMillis);
     sendText(screen);
     if (waitToTell_) {
-      tesorivo_page_waiting(static_cast<int>(waitKind_), hints.anyKey ? 1 : 0, hints.editing ? 1 : 0);
+      const int told[] = {hints.anyKey ? 1 : 0, hints.editing ? 1 : 0, hints.cursorRow, hints.cursorColumn,
+                          hints.entryRow,       hints.entryColumn,     screen.rows()};
+      tesorivo_page_waiting(static_cast<int>(waitKind_), told);
       waitToTell_ = false;
     }
     return;
@@ -192,9 +203,12 @@ void BrowserDevice::sendText(const ScreenMemory& screen) {
   if (screen.generation() == textGeneration_) return;
   textGeneration_ = screen.generation();
   std::string text = screenText(screen);
-  if (text == text_) return;
+  std::vector<std::uint8_t> colours = screenTextColours(screen);
+  if (text == text_ && colours == textColours_) return;
   text_ = std::move(text);
-  tesorivo_page_text(text_.data(), static_cast<int>(text_.size()));
+  textColours_ = std::move(colours);
+  tesorivo_page_text(text_.data(), static_cast<int>(text_.size()), textColours_.data(),
+                     static_cast<int>(textColours_.size()));
 }
 
 void BrowserDevice::bell() { tesorivo_page_bell(); }

@@ -63,6 +63,7 @@ class BrowserDevice final : public Device {
   bool keyWaitBegun_ = false;
   std::uint64_t textGeneration_ = ~std::uint64_t{0};
   std::string text_;
+  std::vector<std::uint8_t> textColours_;
   IndexedFrame frame_;
   std::vector<std::uint32_t> pixels_;
   // The picture the page's canvas holds, to tell it what changed.

@@ -34,6 +34,16 @@ enum class BookLock : int { NoLocks = -1, HeldByOther = 0, Held = 1 };
 // the panel's messages about them.
 inline constexpr std::string_view kOperationsName = "operazioni";
 inline constexpr std::string_view kBalanceName = "giacenza";
+// The currency's name in the address (#…&valuta=euro), and its values as --valuta names them.
+inline constexpr std::string_view kCurrencyName = "valuta";
+inline constexpr std::string_view kEuroName = "euro";
+inline constexpr std::string_view kLireName = "lire";
+
+// What the page hears of the running program's session (Module.page.session's "event"): the
+// profile taken, a chart opening, a chart ending ("finished", or left by ESC).
+inline constexpr std::string_view kProfileEvent = "profile";
+inline constexpr std::string_view kChartOpensEvent = "chartOpens";
+inline constexpr std::string_view kChartEndsEvent = "chartEnds";
 
 // The table the page's module is written from: each group an object of frozen names.
 struct BoundaryCode {
@@ -79,6 +89,12 @@ struct BoundaryName {
 inline constexpr BoundaryName kBoundaryNames[] = {
     {"ProfileName", "operations", kOperationsName},
     {"ProfileName", "balance", kBalanceName},
+    {"ProfileName", "currency", kCurrencyName},
+    {"CurrencyName", "euro", kEuroName},
+    {"CurrencyName", "lire", kLireName},
+    {"SessionEvent", "profile", kProfileEvent},
+    {"SessionEvent", "chartOpens", kChartOpensEvent},
+    {"SessionEvent", "chartEnds", kChartEndsEvent},
 };
 
 }  // namespace tesorivo::page

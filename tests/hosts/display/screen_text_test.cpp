@@ -45,5 +45,26 @@ TEST(ScreenText, DrawingsReadAsBlanks) {
   EXPECT_EQ(lineOf(text, 60), "I serisci: VIA");
 }
 
+TEST(ScreenText, TheLogosSlashesReadAsBlanksAndEachLineHasItsColour) {
+  ScreenMemory screen;
+  screen.reset(ScreenSetup::Text80x43);
+  put(screen, 10, 24, "  /  /\\  \\ ");
+  put(screen, 11, 24, "   www.tesorivo-lab.example");
+  put(screen, 12, 2, "a/b");
+  screen.putCharacter(13, 5, 'x', 23);  // blinking light grey
+  screen.putCharacter(13, 6, 'y', 4);
+  const std::string text = screenText(screen);
+  EXPECT_EQ(lineOf(text, 10), "");
+  EXPECT_EQ(lineOf(text, 11), std::string(26, ' ') + "www.tesorivo-lab.example");
+  EXPECT_EQ(lineOf(text, 12), " a/b");
+  const std::vector<std::uint8_t> colours = screenTextColours(screen);
+  ASSERT_EQ(colours.size(), 43u);
+  EXPECT_EQ(colours[9], 0);  // the slashes read blank
+  EXPECT_EQ(colours[10], 7);
+  EXPECT_EQ(colours[11], 7);
+  EXPECT_EQ(colours[12], 7);
+  EXPECT_EQ(colours[13], 0);
+}
+
 }  // namespace
 }  // namespace tesorivo
