@@ -170,11 +170,16 @@ endif()
 set(_compressed_outputs "")
 foreach(_file index.html page.js manifest.webmanifest icon.svg tesorivo.js tesorivo.wasm sw.js tesorivo.html)
   set(_from "${TESORIVO_WEB_DIR}/${_file}")
+  # The link writes the module beside the script but names only the script as its output.
+  set(_depends "${_from}")
+  if(_file STREQUAL "tesorivo.wasm")
+    set(_depends "$<TARGET_FILE:tesorivo_page>")
+  endif()
   add_custom_command(
     OUTPUT "${_from}.gz" "${_from}.br"
     COMMAND "${TESORIVO_GZIP}" -9 -n -c "${_from}" > "${_from}.gz"
     COMMAND "${TESORIVO_BROTLI}" -q 11 -f -o "${_from}.br" "${_from}"
-    DEPENDS "${_from}" tesorivo_page
+    DEPENDS "${_depends}" tesorivo_page
     COMMENT "Compressing ${_file}")
   list(APPEND _compressed_outputs "${_from}.gz" "${_from}.br")
 endforeach()

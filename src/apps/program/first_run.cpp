@@ -35,7 +35,10 @@ std::optional<std::string> readSampleBook(const std::vector<fs::path>& places) {
 // The work folders of first runs beside target are named ".NAME.first-run-PID" or
 // ".NAME.first-run-PID-N", NAME the target's.
 std::string workFolderStem(const fs::path& target) {
-  return "." + target.filename().string() + ".first-run-";
+  std::string stem = ".";
+  stem += target.filename().string();
+  stem += ".first-run-";
+  return stem;
 }
 
 // The process that made the work folder of that name for target; 0 when it is not one.
