@@ -13,6 +13,7 @@ const SIZES = [
   { what: "a 1366x768 laptop's page", viewport: { width: 1366, height: 657 }, height: 0.85 },
   { what: "a 1920x1080 screen's page", viewport: { width: 1920, height: 969 }, height: 0.85 },
   { what: "a phone held upright", viewport: { width: 390, height: 844, ...phone }, width: 0.95 },
+  { what: "a small phone held upright", viewport: { width: 320, height: 640, ...phone }, width: 0.95 },
   { what: "a phone held sideways", viewport: { width: 844, height: 390, ...phone }, height: 0.75 },
 ];
 
@@ -30,7 +31,11 @@ function shownParts(page) {
     const strip = document.getElementById("strip");
     const controls = [...document.querySelectorAll("#app button, #app a")]
       .filter((element) => element.getClientRects().length)
-      .map((element) => ({ name: element.textContent.trim(), ...rect(element) }));
+      .map((element) => ({
+        name: element.textContent.trim(),
+        ...rect(element),
+        clipped: element.scrollWidth > element.clientWidth + 0.5,
+      }));
     return {
       screen: rect(shown),
       canvas: { width: shown.width, height: shown.height },
@@ -67,6 +72,8 @@ describe("the screen's size", () => {
           assert.ok(!overlaps(main.strip, main.screen), "the strip never covers the screen");
           for (const control of main.controls) {
             assert.ok(control.width >= 44 && control.height >= 44, `${control.name}: ${control.width}x${control.height}`);
+            assert.ok(control.x >= 0 && control.x + control.width <= width + 0.5, `${control.name} within the page's width`);
+            assert.ok(!control.clipped, `${control.name}: its label fits`);
           }
         } else {
           assert.equal(main.strip, null);
