@@ -43,17 +43,7 @@ fail() {
   exit 1
 }
 
-# Polls a condition (a command) for at most the given seconds.
-wait_until() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 
 # Whether F12 has saved a picture into the folder.
 has_shot() { ls "$1"/tesorivo-*.png >/dev/null 2>&1; }
@@ -88,14 +78,7 @@ set_selection() {  # selection text
 
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 
-# Xvfb picks a free display itself and tells its number on a file descriptor.
-exec 3>"$work/display"
-# -noreset: the server would forget the keyboard layout whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 unset WAYLAND_DISPLAY
 # No SDL_AUDIODRIVER: with no sound device here the bell must just stay silent.
 export XDG_DATA_HOME="$work/xdg"

@@ -37,16 +37,7 @@ fail() {
   [ ! -s "$work/stderr" ] || { echo "--- the program said:" >&2; cat "$work/stderr" >&2; }
   exit 1
 }
-# Polls a command for at most the given seconds.
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 
 . "$(dirname "${BASH_SOURCE[0]}")/book.sh"
 write_book "$work/drive"
@@ -57,12 +48,7 @@ printf '{SNAP:logo}{SNAP:title}x{SNAP:operations}100{ENTER}{SNAP:balance}5000000
 "$exe" --display=headless --drive-c="$work/drive" --keys="$work/keys" --snapshot-dir="$work/png" ||
   fail "the headless run failed"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 unset WAYLAND_DISPLAY TMUX STY COLORTERM TERM_PROGRAM VTE_VERSION KITTY_WINDOW_ID
 
 window=
