@@ -1,6 +1,8 @@
 #include "apps/common/book_notes.hpp"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "hosts/common/texts.hpp"
 #include "hosts/files/book_text.hpp"
@@ -27,6 +29,13 @@ bool claimTheBook(DriveC& drive, std::string_view dosPath) {
     return false;
   }
   return true;
+}
+
+void sayHowToGetABook(const DriveC& drive, std::string_view dosPath, const NoBookWords& words) {
+  if (drive.resolve(dosPath).lookup == DriveC::Lookup::Found) return;
+  std::error_code ec;
+  const bool folderMade = std::filesystem::exists(drive.root(), ec);
+  complain(fill(tr(folderMade ? words.noBook : words.noFolder), {drive.root()}));
 }
 
 namespace {

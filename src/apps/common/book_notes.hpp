@@ -13,6 +13,15 @@ namespace tesorivo {
 // book at dosPath on the drive; false, with the reason said, when this run cannot have it.
 bool claimTheBook(DriveC& drive, std::string_view dosPath);
 
+// What a person can do when the default drive lacks its book, marked for translation: the text for a
+// drive folder not made yet and the one for a folder without the book, {1} the folder.
+struct NoBookWords {
+  const char* noFolder;
+  const char* noBook;
+};
+// Says so on standard error, in those words, when the book at dosPath is not on the drive.
+void sayHowToGetABook(const DriveC& drive, std::string_view dosPath, const NoBookWords& words);
+
 // Says on standard error that the book's bytes look like UTF-8 text, as an editor of today saves
 // it, and how to import it converted, when they do; the book is read as it is all the same, as the
 // PC reads it. `name` names the book for the person; the command shown imports `file` (onto the

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string_view>
-#include <system_error>
 
 #include "apps/common/book_file_options.hpp"
 #include "apps/common/book_notes.hpp"
@@ -24,16 +23,10 @@ constexpr BookFileWords kExportWords = {
     marked("export needs the FILE to write the book to"), marked("Try 'tesorivo export --help'.\n")};
 
 // What a user whose default drive folder holds no book yet can do about it, said after the error.
-void sayHowToGetABook(const fs::path& drive) {
-  std::error_code ec;
-  complain(
-      fs::exists(drive, ec)
-          ? fill(tr("there is no account book in the drive C: folder {1}: give --drive-c=DIR"),
-                 {drive.string()})
-          : fill(tr("there is no drive C: folder {1} yet: run tesorivo once to make it with the sample book, "
-                    "or give --drive-c=DIR"),
-                 {drive.string()}));
-}
+constexpr NoBookWords kNoBookWords = {
+    marked("there is no drive C: folder {1} yet: run tesorivo once to make it with the sample book, "
+           "or give --drive-c=DIR"),
+    marked("there is no account book in the drive C: folder {1}: give --drive-c=DIR")};
 
 }  // namespace
 
@@ -78,7 +71,7 @@ ExitStatus runExportCommand(int argc, char** argv, const std::optional<fs::path>
   std::string bytes;
   if (const char* error = drive.readFile(kDataPath, bytes, kMaxAccountFileBytes)) {
     complain(fatalErrorText(error, drive.describe(kDataPath), 0));
-    if (!options.driveC && drive.resolve(kDataPath).lookup != DriveC::Lookup::Found) sayHowToGetABook(*root);
+    if (!options.driveC) sayHowToGetABook(drive, kDataPath, kNoBookWords);
     return ExitStatus::Fatal;
   }
   const std::string path = options.file->string();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "apps/common/book_notes.hpp"
 #include "apps/common/report_request.hpp"
@@ -51,19 +50,10 @@ bool readStandardInput(std::string& bytes) {
 }
 
 // What a user whose default drive holds no book yet can do about it.
-void missingBookHint(const fs::path& drive) {
-  std::error_code ec;
-  if (!fs::exists(drive, ec)) {
-    complain(
-        fill(tr("there is no drive C: folder {1} yet: run tesorivo once to make it with the sample book, "
-                "or give --book=FILE or --drive-c=DIR"),
-             {drive.string()}));
-  } else {
-    complain(
-        fill(tr("there is no account book in the drive C: folder {1}: give --book=FILE or --drive-c=DIR"),
-             {drive.string()}));
-  }
-}
+constexpr NoBookWords kNoBookWords = {
+    marked("there is no drive C: folder {1} yet: run tesorivo once to make it with the sample book, "
+           "or give --book=FILE or --drive-c=DIR"),
+    marked("there is no account book in the drive C: folder {1}: give --book=FILE or --drive-c=DIR")};
 
 // What a refused book's fatal error line leaves unsaid.
 void tooLargeHint(const FatalError& fatal) {
@@ -103,8 +93,7 @@ bool readTheBook(const ReportOptions& options, const fs::path& driveRoot, Accoun
       } catch (const FatalError& fatal) {
         complain(fatalErrorText(fatal.text, fatal.where, fatal.line));
         tooLargeHint(fatal);
-        const bool missing = drive.resolve(kDataPath).lookup != DriveC::Lookup::Found;
-        if (missing && !options.driveC) missingBookHint(driveRoot);
+        if (!options.driveC) sayHowToGetABook(drive, kDataPath, kNoBookWords);
         return false;
       }
       warnOfUtf8TextOnTheDrive(drive, kDataPath, kMaxAccountFileBytes, options.driveC.has_value());
