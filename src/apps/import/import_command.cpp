@@ -78,18 +78,12 @@ std::string keepACopy(const std::string& book, const std::string& bytes) {
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) stamp[0] = '\0';
   const std::string name = fileNameOf(book);
   const std::size_t dot = name.rfind('.');
-  const std::string stem = name.substr(0, dot) + "-" + stamp;
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  FileError error = FileError::Exists;
-  for (int attempt = 1; attempt <= 100 && error == FileError::Exists; ++attempt) {
-    std::string name = stem;
-    if (attempt > 1) (name += '-') += std::to_string(attempt);
-    const std::string copy = joinPath(parentOf(book), name + extension);
-    error = writeNewFile(copy, bytes, NewFiles::Private);
-    if (error == FileError::None) return copy;
-  }
+  const NewFileWritten copy = writeUnderFreeName(parentOf(book), name.substr(0, dot) + "-" + stamp, extension,
+                                                 bytes, NewFiles::Private, 100);
+  if (copy.error == FileError::None) return copy.path;
   complain(fill(tr("cannot keep a copy of the account book {1} beside it: {2}; nothing was imported"),
-                {book, fileErrorText(error)}));
+                {book, fileErrorText(copy.error)}));
   return {};
 }
 

@@ -313,6 +313,28 @@ FileError writeNewFile(const std::string& path, std::string_view bytes, NewFiles
   return createOutputFile(files, keptBooks(), path, bytes);
 }
 
+std::string numberedFileName(std::string_view stem, int attempt, std::string_view extension) {
+  std::string name(stem);
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  name += extension;
+  return name;
+}
+
+NewFileWritten writeUnderFreeName(const std::string& folder, std::string_view stem,
+                                  std::string_view extension, std::string_view bytes, NewFiles newFiles,
+                                  int attempts) {
+  NewFileWritten written{FileError::Exists, {}};
+  for (int attempt = 1; attempt <= attempts && written.error == FileError::Exists; ++attempt) {
+    written.path = joinPath(folder, numberedFileName(stem, attempt, extension));
+    written.error = writeNewFile(written.path, bytes, newFiles);
+  }
+  if (written.error != FileError::None) written.path.clear();
+  return written;
+}
+
 FileError makeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 ? FileError::None : lastError();
 }

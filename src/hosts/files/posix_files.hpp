@@ -73,6 +73,19 @@ FileError writeFileInPlace(const std::string& path, std::string_view bytes,
 // flushed (createHostFile): a failed write leaves no file behind.
 FileError writeNewFile(const std::string& path, std::string_view bytes, NewFiles newFiles = NewFiles::Shared);
 
+// The name of a new file's attempt at a name: the stem, then -2, -3... from the second attempt on
+// (`attempt` 1, 2, 3...), then the extension.
+std::string numberedFileName(std::string_view stem, int attempt, std::string_view extension);
+// Writes bytes as a new file in folder (writeNewFile) under the first free numbered name of at most
+// `attempts`: the path written, or the error, Exists when every name was taken.
+struct NewFileWritten {
+  FileError error = FileError::None;
+  std::string path;
+};
+NewFileWritten writeUnderFreeName(const std::string& folder, std::string_view stem,
+                                  std::string_view extension, std::string_view bytes, NewFiles newFiles,
+                                  int attempts);
+
 // Folders beyond drive C:'s door, for the host's own files: a new folder (Exists when the name is
 // taken), every missing folder down to path (None when it is a folder already), an empty folder
 // removed, and a rename that never replaces: Exists when something stands at `to`, NotSupported on a

@@ -94,16 +94,19 @@ std::optional<std::string> askXdgPicturesFolder() {
   return answer;
 }
 
-std::string screenshotName(const std::tm& local, int attempt) {
+namespace {
+
+// The stem of a shot's name at that local time: tesorivo-YYYYMMDD-HHMMSS.
+std::string shotStem(const std::tm& local) {
   char stamp[32];
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) stamp[0] = '\0';
-  std::string name = std::string("tesorivo-") + stamp;
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  name += ".png";
-  return name;
+  return std::string("tesorivo-") + stamp;
+}
+
+}  // namespace
+
+std::string screenshotName(const std::tm& local, int attempt) {
+  return numberedFileName(shotStem(local), attempt, ".png");
 }
 
 SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder, std::time_t when) {
@@ -120,20 +123,17 @@ SavedScreenshot saveScreenshot(const IndexedFrame& frame, const fs::path& folder
     result.error = tr("the picture could not be made");
     return result;
   }
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const fs::path path = folder / screenshotName(local, attempt);
-    // Written only under a free name: no file is ever replaced.
-    const FileError error = writeNewFile(path.string(), *bytes);
-    if (error == FileError::Exists) continue;
-    if (error != FileError::None) {
-      result.error = fileErrorText(error);
-      return result;
-    }
+  // Written only under a free name: no file is ever replaced.
+  const NewFileWritten written =
+      writeUnderFreeName(folder.string(), shotStem(local), ".png", *bytes, NewFiles::Shared, 1000);
+  if (written.error == FileError::Exists) {
+    result.error = tr("every name for this second is taken");
+  } else if (written.error != FileError::None) {
+    result.error = fileErrorText(written.error);
+  } else {
     result.saved = true;
-    result.path = path;
-    return result;
+    result.path = written.path;
   }
-  result.error = tr("every name for this second is taken");
   return result;
 }
 
