@@ -1,8 +1,5 @@
 #include "apps/common/settings.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -49,17 +46,6 @@ void forEachLine(std::string_view text, Each&& each) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-}
-
-// The folder of the file made where missing, only for this user as the settings folders should be.
-std::string makeFolders(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return {};
-  if (folder.has_parent_path() && folder.parent_path() != folder) {
-    if (std::string why = makeFolders(folder.parent_path()); !why.empty()) return why;
-  }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fileErrorText(fileErrorOf(errno));
-  return {};
 }
 
 }  // namespace
@@ -144,7 +130,9 @@ std::string rememberCurrency(const fs::path& file, const Settings& read, Currenc
     text = kHeading;
   }
   if (!set) text += setting + "\n";
-  if (std::string why = makeFolders(file.parent_path()); !why.empty()) return why;
+  // Its folders, where missing, only for this user, as settings folders should be.
+  if (const FileError error = makeFolders(file.parent_path().string()); error != FileError::None)
+    return fileErrorText(error);
   return fileErrorText(writeFileInPlace(file.string(), text));
 }
 
